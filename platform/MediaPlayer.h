@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+// How the device is chosen: by the file's extension, or always the waveform-audio device.
+enum class TMPDeviceTypes { dtAutoSelect, dtWaveAudio };
+
+// A device command failed: no device open, or the file could not be opened.
+class EMCIDeviceError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class MediaDeviceSession;
+
+// The one sound device of the recorder, used both to record into a WAV file and to play a
+// file back. Recording captures the desktop's default input; playback goes to the default
+// output. Everything runs off the window thread; the calls here only issue commands.
+class TMediaPlayer : public QObject {
+    Q_OBJECT
+public:
+    explicit TMediaPlayer(QObject* parent = nullptr);
+    ~TMediaPlayer() override; // completes an open recording before it goes
+
+    void setDeviceType(TMPDeviceTypes type) { deviceType_ = type; }
+    TMPDeviceTypes deviceType() const { return deviceType_; }
+    void setFileName(const QString& fileName) { fileName_ = fileName; }
+    QString fileName() const { return fileName_; }
+
+    bool isOpen() const;
+
+    void Open();           // closes any open device first; throws EMCIDeviceError
+    void StartRecording(); // records at the end of the file
+    void Stop();           // stops recording or playing
+    void Pause();          // pauses a playing or recording device, resumes a paused one
+    void Resume();         // resumes a paused device
+    void Save();           // brings the file up to date on disk; throws when that fails
+    void Close();          // completes any recording, then closes
+    void Play();           // plays from the current position, from the start when at the end
+
+signals:
+    // Capture stopped on its own (write error, sound server gone); the file stays valid.
+    void recordingFailed(const QString& reason);
+
+private:
+    TMPDeviceTypes deviceType_ = TMPDeviceTypes::dtAutoSelect;
+    QString fileName_;
+    std::unique_ptr<MediaDeviceSession> session_;
+};

@@ -1,0 +1,67 @@
+#include "recording/WavHeader.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+void put16(char* at, quint16 value) { qToLittleEndian(value, at); }
+void put32(char* at, quint32 value) { qToLittleEndian(value, at); }
+
+[[noreturn]] void raise(const QString& fileName, int error)
+{
+    throw EFileError(QStringLiteral("Cannot create file \"%1\". %2")
+                         .arg(fileName, QString::fromLocal8Bit(std::strerror(error)))
+                         .toStdString());
+}
+
+} // namespace
+
+std::array<char, WavHeaderSize> wavHeader(quint16 channels, quint16 bitsPerSample,
+                                          qint32 sampleRate)
+{
+    std::array<char, WavHeaderSize> h{};
+    const quint32 bytesPerSample = bitsPerSample / 8;
+    std::memcpy(h.data(), "RIFF", 4);
+    put32(h.data() + 4, 36);
+    std::memcpy(h.data() + 8, "WAVE", 4);
+    std::memcpy(h.data() + 12, "fmt ", 4);
+    put32(h.data() + 16, 16);
+    put16(h.data() + 20, 1);
+    put16(h.data() + 22, channels);
+    put32(h.data() + 24, quint32(sampleRate));
+    put32(h.data() + 28, channels * quint32(sampleRate) * bytesPerSample);
+    put16(h.data() + 32, quint16(channels * bytesPerSample));
+    put16(h.data() + 34, bitsPerSample);
+    std::memcpy(h.data() + 36, "data", 4);
+    put32(h.data() + 40, 0);
+    return h;
+}
+
+void createwav(quint16 channels, quint16 bitsPerSample, qint32 sampleRate,
+               const QString& fileName)
+{
+    const auto header = wavHeader(channels, bitsPerSample, sampleRate);
+    const QByteArray path = QFile::encodeName(fileName);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        raise(fileName, errno);
+    const ssize_t written = ::write(fd, header.data(), header.size());
+    const int writeError = written < 0 ? errno : ENOSPC;
+    if (written != ssize_t(header.size())) {
+        ::close(fd);
+        raise(fileName, writeError);
+    }
+    if (::close(fd) != 0)
+        raise(fileName, errno);
+}
+
+void createwav(const QualityPreset& preset, const QString& fileName)
+{
+    createwav(preset.channels, preset.bitsPerSample, qint32(preset.sampleRate), fileName);
+}
