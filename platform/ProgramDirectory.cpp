@@ -1,0 +1,8 @@
+#include "platform/ProgramDirectory.h"
+
+#include <QCoreApplication>
+
+QString programDirectory()
+{
+    return QCoreApplication::applicationDirPath() + u'/';
+}
