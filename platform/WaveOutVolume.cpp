@@ -1,0 +1,79 @@
+#include "platform/WaveOutVolume.h"
+
+#include "platform/PulseSession.h"
+#include "platform/PulseStereoVolume.h"
+
+#include <pulse/introspect.h>
+
+#include <optional>
+
+namespace
+{
+
+using namespace std::chrono_literals;
+
+constexpr auto callBudget = 1000ms;
+constexpr char defaultSink[] = "@DEFAULT_SINK@";
+
+struct SinkVolume {
+    uint32_t index = PA_INVALID_INDEX;
+    pa_cvolume volume{};
+    pa_channel_map map{};
+};
+
+void takeSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata)
+{
+    if (eol == 0 && info) {
+        auto* sink = static_cast<std::optional<SinkVolume>*>(userdata);
+        *sink = SinkVolume{info->index, info->volume, info->channel_map};
+    }
+}
+
+void takeSuccess(pa_context*, int success, void* userdata)
+{
+    *static_cast<bool*>(userdata) = success != 0;
+}
+
+std::optional<SinkVolume> readDefaultSink(PulseSession& session)
+{
+    std::optional<SinkVolume> sink;
+    if (!session.finish(
+            pa_context_get_sink_info_by_name(session.context(), defaultSink, takeSinkInfo, &sink)))
+        return std::nullopt;
+    return sink;
+}
+
+} // namespace
+
+bool waveOutGetVolume(quint32& word)
+{
+    word = 0;
+    PulseSession session(callBudget);
+    if (!session.connect())
+        return false;
+    const std::optional<SinkVolume> sink = readDefaultSink(session);
+    if (!sink)
+        return false;
+    const std::optional<StereoLevels> levels = stereoLevelsOf(sink->volume, sink->map);
+    if (!levels)
+        return false;
+    word = volumeWordOf(*levels);
+    return true;
+}
+
+bool waveOutSetVolume(quint32 word)
+{
+    PulseSession session(callBudget);
+    if (!session.connect())
+        return false;
+    const std::optional<SinkVolume> sink = readDefaultSink(session);
+    if (!sink || !stereoLevelsOf(sink->volume, sink->map))
+        return false;
+    const std::optional<pa_cvolume> volume = channelVolumeOf(stereoLevelsOfWord(word), sink->map);
+    if (!volume)
+        return false;
+    bool success = false;
+    return session.finish(pa_context_set_sink_volume_by_index(session.context(), sink->index,
+                                                              &*volume, takeSuccess, &success)) &&
+           success;
+}
