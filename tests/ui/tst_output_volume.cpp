@@ -1,0 +1,243 @@
+#include "PrivatePulseServer.h"
+#include "platform/PulseStereoVolume.h"
+#include "ui/OutputVolume.h"
+
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QSlider>
+#include <QStyleOptionSlider>
+#include <QTest>
+
+using namespace OutputVolume;
+
+namespace
+{
+
+using Levels = QList<quint16>;
+
+// A slider whose handle the test can find.
+class VolumeSlider : public QSlider
+{
+public:
+    VolumeSlider() : QSlider(Qt::Horizontal) {}
+    QPoint handleCentre() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()
+            ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this)
+            .center();
+    }
+};
+
+// The slider and bar of the volume frame, wired the way the main window wires them.
+struct VolumeControls {
+    VolumeSlider slider;
+    QProgressBar bar;
+
+    VolumeControls()
+    {
+        setUpVolumeControls(&slider, &bar);
+        onEverySliderChange(&slider, &slider, [this] { TBWavOutChange(&slider, &bar); });
+    }
+};
+
+enum class Action { KeyPageUp, KeyEnd, KeyHome, SetValue150, SetValue100, PressHandle, Drag };
+
+void perform(Action action, VolumeSlider& slider)
+{
+    switch (action) {
+    case Action::KeyPageUp:
+        QTest::keyClick(&slider, Qt::Key_PageUp);
+        break;
+    case Action::KeyEnd:
+        QTest::keyClick(&slider, Qt::Key_End);
+        break;
+    case Action::KeyHome:
+        QTest::keyClick(&slider, Qt::Key_Home);
+        break;
+    case Action::SetValue150:
+        slider.setValue(150);
+        break;
+    case Action::SetValue100:
+        slider.setValue(100);
+        break;
+    case Action::PressHandle:
+        QTest::mouseClick(&slider, Qt::LeftButton, {}, slider.handleCentre());
+        break;
+    case Action::Drag: {
+        const QPoint from = slider.handleCentre();
+        QTest::mousePress(&slider, Qt::LeftButton, {}, from);
+        QTest::mouseMove(&slider, from + QPoint(60, 0));
+        QTest::mouseRelease(&slider, Qt::LeftButton, {}, from + QPoint(60, 0));
+        break;
+    }
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Action)
+
+class TestOutputVolume : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void startUpTakesTheLeftChannel_data();
+    void startUpTakesTheLeftChannel();
+    void movingTheSliderSetsBothChannels_data();
+    void movingTheSliderSetsBothChannels();
+    void actionThatKeepsThePositionWritesAgain();
+    void withoutServerNothingBreaks();
+    void everyChangeReportRunsTheHandlerOnce_data();
+    void everyChangeReportRunsTheHandlerOnce();
+
+private:
+    Levels sinkLevels() const;
+    PrivatePulseServer server_;
+};
+
+Levels TestOutputVolume::sinkLevels() const
+{
+    Levels levels;
+    for (quint32 volume : server_.sinkVolume())
+        levels << levelOfServerVolume(volume);
+    return levels;
+}
+
+void TestOutputVolume::initTestCase()
+{
+    QVERIFY(server_.start());
+}
+
+void TestOutputVolume::init()
+{
+    QVERIFY(server_.setSinkVolume({PA_VOLUME_NORM, PA_VOLUME_NORM}));
+}
+
+void TestOutputVolume::startUpTakesTheLeftChannel_data()
+{
+    QTest::addColumn<Levels>("before");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<Levels>("after");
+
+    QTest::newRow("both full") << Levels{0xFFFF, 0xFFFF} << 255 << Levels{255 * 256, 255 * 256};
+    QTest::newRow("left high byte 18, right full")
+        << Levels{18 * 256 + 100, 0xFFFF} << 18 << Levels{18 * 256, 18 * 256};
+    QTest::newRow("left below 256: sink untouched")
+        << Levels{200, 0xFFFF} << 0 << Levels{200, 0xFFFF};
+}
+
+void TestOutputVolume::startUpTakesTheLeftChannel()
+{
+    QFETCH(Levels, before);
+    QFETCH(int, level);
+    QFETCH(Levels, after);
+
+    QVERIFY(server_.setSinkVolume(
+        {serverVolumeOfLevel(before.at(0)), serverVolumeOfLevel(before.at(1))}));
+    VolumeControls controls;
+    GetCurrentPlayVolume(&controls.slider);
+
+    QCOMPARE(controls.slider.value(), level);
+    QCOMPARE(controls.bar.value(), level);
+    QCOMPARE(sinkLevels(), after);
+}
+
+void TestOutputVolume::movingTheSliderSetsBothChannels_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<int>("level");
+
+    QTest::newRow("program sets 150") << 0 << Action::SetValue150 << 150;
+    QTest::newRow("page up to 100") << 75 << Action::KeyPageUp << 100;
+    QTest::newRow("end key") << 75 << Action::KeyEnd << 255;
+}
+
+void TestOutputVolume::movingTheSliderSetsBothChannels()
+{
+    QFETCH(int, start);
+    QFETCH(Action, action);
+    QFETCH(int, level);
+
+    VolumeControls controls;
+    controls.slider.setValue(start);
+    perform(action, controls.slider);
+
+    QCOMPARE(controls.slider.value(), level);
+    QCOMPARE(controls.bar.value(), level);
+    QCOMPARE(sinkLevels(), (Levels{quint16(level * 256), quint16(level * 256)}));
+}
+
+void TestOutputVolume::actionThatKeepsThePositionWritesAgain()
+{
+    VolumeControls controls;
+    controls.slider.setValue(255);
+    QVERIFY(server_.setSinkVolume({PA_VOLUME_NORM / 2, PA_VOLUME_NORM / 4}));
+
+    perform(Action::KeyEnd, controls.slider);
+
+    QCOMPARE(sinkLevels(), (Levels{255 * 256, 255 * 256}));
+}
+
+void TestOutputVolume::withoutServerNothingBreaks()
+{
+    const QByteArray address = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/sonvelle-test/native");
+    QElapsedTimer clock;
+    clock.start();
+
+    VolumeControls controls;
+    GetCurrentPlayVolume(&controls.slider);
+    const int levelAtStart = controls.slider.value();
+    controls.slider.setValue(100);
+    const qint64 elapsed = clock.elapsed();
+    qputenv("PULSE_SERVER", address);
+
+    QCOMPARE(levelAtStart, 0);
+    QCOMPARE(controls.bar.value(), 100);
+    QVERIFY2(elapsed < 1500, qPrintable(QString::number(elapsed)));
+    QCOMPARE(sinkLevels(), (Levels{0xFFFF, 0xFFFF}));
+}
+
+void TestOutputVolume::everyChangeReportRunsTheHandlerOnce_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<int>("calls");
+
+    QTest::newRow("key that moves") << 100 << Action::KeyPageUp << 1;
+    QTest::newRow("key at the top end") << 255 << Action::KeyEnd << 1;
+    QTest::newRow("key at the bottom end") << 0 << Action::KeyHome << 1;
+    QTest::newRow("program sets a new value") << 100 << Action::SetValue150 << 1;
+    QTest::newRow("program sets the same value") << 100 << Action::SetValue100 << 0;
+    QTest::newRow("click on the handle") << 100 << Action::PressHandle << 1;
+    QTest::newRow("drag: one move, then the release") << 100 << Action::Drag << 2;
+}
+
+void TestOutputVolume::everyChangeReportRunsTheHandlerOnce()
+{
+    QFETCH(int, start);
+    QFETCH(Action, action);
+    QFETCH(int, calls);
+
+    VolumeSlider slider;
+    slider.setRange(0, maximumLevel);
+    slider.setPageStep(pageStep);
+    slider.resize(300, 30);
+    slider.setValue(start);
+    slider.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&slider));
+    int handled = 0;
+    onEverySliderChange(&slider, &slider, [&handled] { ++handled; });
+
+    perform(action, slider);
+
+    QCOMPARE(handled, calls);
+}
+
+QTEST_MAIN(TestOutputVolume)
+#include "tst_output_volume.moc"
