@@ -8,10 +8,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
-void put16(char* at, quint16 value) { qToLittleEndian(value, at); }
-void put32(char* at, quint32 value) { qToLittleEndian(value, at); }
+void put16(char* at, quint16 value)
+{
+    qToLittleEndian(value, at);
+}
+void put32(char* at, quint32 value)
+{
+    qToLittleEndian(value, at);
+}
 
 [[noreturn]] void raise(const QString& fileName, int error)
 {
@@ -43,8 +50,7 @@ std::array<char, WavHeaderSize> wavHeader(quint16 channels, quint16 bitsPerSampl
     return h;
 }
 
-void createwav(quint16 channels, quint16 bitsPerSample, qint32 sampleRate,
-               const QString& fileName)
+void createwav(quint16 channels, quint16 bitsPerSample, qint32 sampleRate, const QString& fileName)
 {
     const auto header = wavHeader(channels, bitsPerSample, sampleRate);
     const QByteArray path = QFile::encodeName(fileName);
@@ -64,4 +70,14 @@ void createwav(quint16 channels, quint16 bitsPerSample, qint32 sampleRate,
 void createwav(const QualityPreset& preset, const QString& fileName)
 {
     createwav(preset.channels, preset.bitsPerSample, qint32(preset.sampleRate), fileName);
+}
+
+void writeCheckedPresetHeader(bool high, bool mid, bool low, const QString& fileName)
+{
+    if (high)
+        createwav(HighQuality, fileName);
+    if (mid)
+        createwav(MidQuality, fileName);
+    if (low)
+        createwav(LowQuality, fileName);
 }

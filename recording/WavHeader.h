@@ -21,7 +21,8 @@ inline constexpr QualityPreset LowQuality{3, 1, 8, 11025};
 inline constexpr int WavHeaderSize = 44;
 
 // A file could not be created or written; the message carries the system's reason.
-class EFileError : public std::runtime_error {
+class EFileError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
@@ -32,8 +33,11 @@ std::array<char, WavHeaderSize> wavHeader(quint16 channels, quint16 bitsPerSampl
 
 // Creates (or truncates) fileName and writes the empty-sound header into it as one block.
 // Throws EFileError when the file cannot be created or written.
-void createwav(quint16 channels, quint16 bitsPerSample, qint32 sampleRate,
-               const QString& fileName);
+void createwav(quint16 channels, quint16 bitsPerSample, qint32 sampleRate, const QString& fileName);
 
 // Writes the header of the given preset.
 void createwav(const QualityPreset& preset, const QString& fileName);
+
+// Writes the header of each checked quality, tested High, Mid, Low in that order; the
+// buttons are one group, so exactly one header is written.
+void writeCheckedPresetHeader(bool high, bool mid, bool low, const QString& fileName);

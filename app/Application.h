@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QApplication>
+
+#include <exception>
+
+// The application object. A command that fails with an exception ends in one error box
+// showing the exception's message, and the program keeps running.
+class TApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    TApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    static void ShowException(const std::exception& error);
+};
+
+// Under a Wayland session the recorder runs through XWayland, where its hot keys work,
+// unless the user chose a platform. Call before the application object exists.
+void preferXWayland(int argc, char** argv);

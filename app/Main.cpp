@@ -1,0 +1,188 @@
+#include "app/Main.h"
+#include "platform/GlobalHotKeys.h"
+#include "platform/HotKeyDecode.h"
+#include "platform/ImagePanel.h"
+#include "platform/MediaPlayer.h"
+#include "platform/ProgramDirectory.h"
+#include "platform/SkinForm.h"
+#include "platform/Tag.h"
+#include "recording/PlaybackToggle.h"
+#include "recording/RecordingSession.h"
+#include "ui/ExternalPrograms.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace
+{
+constexpr int VirtualKeyF1 = 0x70;
+constexpr const char* HotKeyNames[] = {"hotkey", "hotkey2", "hotkey3"};
+constexpr quint16 HotKeyKeys[] = {'P', 'R', 'S'};
+} // namespace
+
+TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FrmMain"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    resize(289, 364);
+    setMinimumSize(130, 50);
+    setMaximumSize(800, 570);
+    buildControls();
+    buildMenu();
+    setTabOrder();
+    connectEvents();
+    setCaption(QStringLiteral("Vexa 录音机"));
+    FormCreate();
+}
+
+TFrmMain::~TFrmMain()
+{
+    FormDestroy();
+}
+
+void TFrmMain::FormCreate()
+{
+    hotKeys_ = GlobalHotKeys::create(this);
+    connect(
+        hotKeys_.get(), &GlobalHotKeys::hotKey, this,
+        [this](int, quint32 lParam) { WMHotKey(lParam); }, Qt::QueuedConnection);
+    for (int i = 0; i < 3; ++i) {
+        hotKeyIds_[i] = GlobalAddAtom(QLatin1String(HotKeyNames[i]));
+        hotKeys_->RegisterHotKey(hotKeyIds_[i], HotKeyModifier::Control, HotKeyKeys[i]);
+    }
+    sEdtPath->setText(programDirectory() + QStringLiteral("Sonvelle.wav"));
+    iFileName->setText(sEdtPath->text());
+}
+
+void TFrmMain::FormDestroy()
+{
+    for (int id : hotKeyIds_)
+        hotKeys_->UnregisterHotKey(id);
+}
+
+void TFrmMain::setCaption(const QString& caption)
+{
+    sFrmMain->setCaption(caption);
+}
+
+void TFrmMain::resizeEvent(QResizeEvent* event)
+{
+    sFrmMain->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}
+
+void TFrmMain::showEvent(QShowEvent* event)
+{
+    if (!centred_) {
+        centred_ = true;
+        if (const QScreen* s = screen())
+            move(s->availableGeometry().center() - rect().center());
+    }
+    QWidget::showEvent(event);
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+        if (widget == target && widget->window() == this && !key->isAutoRepeat()) {
+            FormKeyUp(key->key() == Qt::Key_F1 ? VirtualKeyF1 : key->nativeVirtualKey());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrmMain::FormKeyUp(int key)
+{
+    if (key == VirtualKeyF1)
+        Help2Click();
+}
+
+void TFrmMain::WMHotKey(quint32 lParam)
+{
+    const quint16 modifiers = hotKeyModifiers(lParam);
+    const quint16 key = hotKeyVirtualKey(lParam);
+    if (key == 'P' && modifiers == HotKeyModifier::Control)
+        sBtnPauseClick();
+    if (key == 'R' && modifiers == HotKeyModifier::Control)
+        sBtnRecordClick();
+    if (key == 'S' && modifiers == HotKeyModifier::Control)
+        sBtnStopClick();
+}
+
+void TFrmMain::sBtnRecordClick()
+{
+    session_->record();
+}
+void TFrmMain::sBtnPauseClick()
+{
+    session_->pause();
+}
+void TFrmMain::sBtnStopClick()
+{
+    session_->stop();
+}
+void TFrmMain::iTmrRecTimeTimer()
+{
+    session_->tick();
+}
+void TFrmMain::sBtnPlayClick()
+{
+    togglePlayback(*sIPPlayStatus, *MPRec, sEdtPath->text());
+}
+void TFrmMain::sEdtPathChange()
+{
+    sEdtPath->selectAll();
+}
+void TFrmMain::New1Click()
+{
+    sBtnSelPathClick();
+}
+void TFrmMain::Close1Click()
+{
+    sBtnStopClick();
+}
+void TFrmMain::Exit1Click()
+{
+    close();
+}
+void TFrmMain::WavMp31Click()
+{
+    ExternalPrograms::WavMp31Click(programDirectory());
+}
+void TFrmMain::AudioProperty1Click()
+{
+    ExternalPrograms::AudioProperty1Click();
+}
+void TFrmMain::Help2Click()
+{
+    ExternalPrograms::Help2Click(programDirectory());
+}
+void TFrmMain::Website1Click()
+{
+    ExternalPrograms::Website1Click();
+}
+void TFrmMain::Support1Click()
+{
+    ExternalPrograms::Support1Click();
+}
+
+// Commands that arrive with their features.
+void TFrmMain::sBtnSelPathClick() {}
+void TFrmMain::sRBHighClick() {}
+void TFrmMain::sRBMidClick() {}
+void TFrmMain::sRBLowClick() {}
+void TFrmMain::TBWavOutChange() {}
+void TFrmMain::XPStyle1Click() {}
+void TFrmMain::Mac1Click() {}
+void TFrmMain::Deepblue1Click() {}
+void TFrmMain::BlueGlass1Click() {}
+void TFrmMain::ProTein1Click() {}
+void TFrmMain::About1Click() {}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTimer;
+class GlobalHotKeys;
+class RecordingSession;
+class TMediaPlayer;
+class TsuiForm;
+class TsuiImagePanel;
+
+// The recorder's one window. It owns every control and the sound device, receives every
+// event and hands each to the piece of the program that does the work.
+class TFrmMain : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFrmMain(QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    // Controls, named as the rest of the program and the tests know them.
+    TsuiForm* sFrmMain = nullptr;
+    QMenuBar* sMenu = nullptr;
+    QPushButton* sBtnRecord = nullptr;
+    QPushButton* sBtnPlay = nullptr;
+    TsuiImagePanel* sIPPlayStatus = nullptr;
+    QPushButton* sBtnPause = nullptr;
+    QPushButton* sBtnStop = nullptr;
+    QGroupBox* suiGroupBox1 = nullptr;
+    QRadioButton* sRBHigh = nullptr;
+    QRadioButton* sRBMid = nullptr;
+    QRadioButton* sRBLow = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QGroupBox* suiRadioGroup1 = nullptr;
+    QSlider* TBWavOut = nullptr;
+    QProgressBar* sPBWavOut = nullptr;
+    QLineEdit* sEdtPath = nullptr;
+    QPushButton* sBtnSelPath = nullptr;
+    QPlainTextEdit* sMMRecorded = nullptr;
+    QLabel* iRecTime = nullptr;
+    QLineEdit* iFileName = nullptr;
+    QTimer* iTmrRecTime = nullptr;
+    TMediaPlayer* MPRec = nullptr;
+
+public slots:
+    void sBtnRecordClick();
+    void sBtnPauseClick();
+    void sBtnStopClick();
+    void sBtnPlayClick();
+    void iTmrRecTimeTimer();
+    void sBtnSelPathClick();
+    void sEdtPathChange();
+    void sRBHighClick();
+    void sRBMidClick();
+    void sRBLowClick();
+    void TBWavOutChange();
+    void New1Click();
+    void Close1Click();
+    void Exit1Click();
+    void XPStyle1Click();
+    void Mac1Click();
+    void Deepblue1Click();
+    void BlueGlass1Click();
+    void ProTein1Click();
+    void WavMp31Click();
+    void AudioProperty1Click();
+    void Help2Click();
+    void Website1Click();
+    void Support1Click();
+    void About1Click();
+
+    // A released key anywhere in the window, and a system-wide hot key.
+    void FormKeyUp(int key);
+    void WMHotKey(quint32 lParam);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormDestroy();
+    void buildControls();
+    void buildQualityGroup();
+    void buildVolumeGroup();
+    void buildMenu();
+    void setTabOrder();
+    void connectEvents();
+    void setCaption(const QString& caption);
+
+    std::unique_ptr<GlobalHotKeys> hotKeys_;
+    std::array<int, 3> hotKeyIds_{};
+    std::unique_ptr<RecordingSession> session_;
+    bool centred_ = false;
+};

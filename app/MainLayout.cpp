@@ -1,0 +1,168 @@
+// The window's controls: where each sits, what it says, the order Tab visits them in.
+#include "app/Main.h"
+#include "platform/ImagePanel.h"
+#include "platform/MediaPlayer.h"
+#include "platform/SkinControls.h"
+#include "platform/SkinForm.h"
+#include "recording/RecordingSession.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimer>
+
+namespace
+{
+
+template <typename W, typename... Args>
+W* place(QWidget* parent, const char* name, QRect geometry, Args&&... args)
+{
+    auto* w = new W(std::forward<Args>(args)..., parent);
+    w->setObjectName(QLatin1String(name));
+    w->setGeometry(geometry);
+    return w;
+}
+
+QPushButton* button(QWidget* parent, const char* name, QRect geometry, const QString& caption)
+{
+    auto* b = place<QPushButton>(parent, name, geometry, caption);
+    b->setFocusPolicy(Qt::StrongFocus);
+    return b;
+}
+
+// Hints are kept on every control, shown only where the window wants them shown.
+void setHint(QWidget* w, const QString& hint, bool shown = false)
+{
+    w->setProperty("hint", hint);
+    if (shown)
+        w->setToolTip(hint);
+}
+
+QFont pixelFont(int pixels)
+{
+    QFont f = QApplication::font();
+    f.setPixelSize(pixels);
+    return f;
+}
+
+} // namespace
+
+void TFrmMain::buildControls()
+{
+    setFont(pixelFont(11));
+    sFrmMain = new TsuiForm(this);
+    sFrmMain->setGeometry(rect());
+    sFrmMain->setStyleSheet(macOsControlStyleSheet());
+    QWidget* f = sFrmMain;
+
+    sBtnRecord = button(f, "sBtnRecord", {16, 304, 57, 23}, QStringLiteral("录音"));
+    setHint(sBtnRecord, QStringLiteral("CTRL+R"));
+    sBtnPlay = button(f, "sBtnPlay", {80, 304, 57, 23}, QStringLiteral("播放"));
+    sIPPlayStatus =
+        place<TsuiImagePanel>(f, "sIPPlayStatus", {88, 312, 8, 8}, playIndicatorPicture());
+    setHint(sIPPlayStatus, QStringLiteral("Play Status"));
+    sBtnPause = button(f, "sBtnPause", {144, 304, 57, 23}, QStringLiteral("暂停"));
+    setHint(sBtnPause, QStringLiteral("CTRL+P"));
+    sBtnPause->setEnabled(false);
+    sBtnStop = button(f, "sBtnStop", {216, 304, 57, 23}, QStringLiteral("停止"));
+    setHint(sBtnStop, QStringLiteral("CTRL+S"));
+    sBtnStop->setEnabled(false);
+
+    buildQualityGroup();
+    buildVolumeGroup();
+
+    sEdtPath = place<QLineEdit>(f, "sEdtPath", {8, 128, 209, 25});
+    setHint(sEdtPath, QStringLiteral("Current File"), true);
+    sBtnSelPath = button(f, "sBtnSelPath", {224, 128, 57, 23}, QStringLiteral("保存为..."));
+    sMMRecorded = place<QPlainTextEdit>(f, "sMMRecorded", {16, 56, 193, 65});
+    setHint(sMMRecorded, QStringLiteral("Recorded Files"), true);
+    sMMRecorded->setReadOnly(true);
+    sMMRecorded->setLineWrapMode(QPlainTextEdit::NoWrap);
+    sMMRecorded->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    iRecTime = place<QLabel>(f, "iRecTime", {208, 64, 73, 33});
+    iRecTime->setFont(pixelFont(16));
+    iRecTime->setStyleSheet(QStringLiteral("color: navy; background: transparent;"));
+    iFileName = place<QLineEdit>(f, "iFileName", {256, 200, 25, 21});
+    iFileName->setVisible(false);
+    sIPPlayStatus->raise();
+
+    iTmrRecTime = new QTimer(this);
+    iTmrRecTime->setObjectName(QStringLiteral("iTmrRecTime"));
+    iTmrRecTime->setInterval(1000);
+    MPRec = new TMediaPlayer(this);
+    MPRec->setObjectName(QStringLiteral("MPRec"));
+
+    session_ = std::make_unique<RecordingSession>(
+        RecordingControls{sBtnRecord, sBtnPause, sBtnStop, iTmrRecTime, iRecTime, sEdtPath,
+                          iFileName, sMMRecorded,
+                          [this](const QString& caption) { setCaption(caption); }, sRBHigh, sRBMid,
+                          sRBLow, this},
+        *MPRec);
+}
+
+void TFrmMain::buildQualityGroup()
+{
+    suiGroupBox1 =
+        place<QGroupBox>(sFrmMain, "suiGroupBox1", {16, 200, 249, 89}, QStringLiteral("声音质量"));
+    QWidget* g = suiGroupBox1;
+    sRBHigh = place<QRadioButton>(g, "sRBHigh", {8, 16, 65, 17}, QStringLiteral("高"));
+    sRBMid = place<QRadioButton>(g, "sRBMid", {8, 40, 73, 17}, QStringLiteral("中"));
+    sRBLow = place<QRadioButton>(g, "sRBLow", {8, 64, 65, 17}, QStringLiteral("低"));
+    sRBLow->setChecked(true);
+    Label1 = place<QLabel>(g, "Label1", {88, 16, 42, 13}, QStringLiteral("CD 音质"));
+    Label2 = place<QLabel>(g, "Label2", {88, 40, 48, 13}, QStringLiteral("电话音质"));
+    Label3 = place<QLabel>(g, "Label3", {88, 64, 72, 13}, QStringLiteral("网络通话音质"));
+}
+
+void TFrmMain::buildVolumeGroup()
+{
+    suiRadioGroup1 =
+        place<QGroupBox>(sFrmMain, "suiRadioGroup1", {8, 163, 265, 32}, QStringLiteral("音量"));
+    TBWavOut = place<QSlider>(suiRadioGroup1, "TBWavOut", {0, 16, 265, 17}, Qt::Horizontal);
+    TBWavOut->setRange(0, 255);
+    TBWavOut->setPageStep(25);
+    setHint(TBWavOut, QStringLiteral("Volume Bar"));
+    sPBWavOut = place<QProgressBar>(suiRadioGroup1, "sPBWavOut", {8, 12, 249, 12});
+    sPBWavOut->setRange(0, 255);
+    sPBWavOut->setValue(0);
+    sPBWavOut->setTextVisible(true);
+}
+
+void TFrmMain::setTabOrder()
+{
+    const QList<QWidget*> order{sBtnRecord,  sBtnPause, sBtnStop,  sRBHigh,
+                                sRBMid,      sRBLow,    TBWavOut,  sEdtPath,
+                                sBtnSelPath, sBtnPlay,  iFileName, sMMRecorded};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void TFrmMain::connectEvents()
+{
+    connect(sBtnRecord, &QPushButton::clicked, this, &TFrmMain::sBtnRecordClick);
+    connect(sBtnPlay, &QPushButton::clicked, this, &TFrmMain::sBtnPlayClick);
+    connect(sBtnPause, &QPushButton::clicked, this, &TFrmMain::sBtnPauseClick);
+    connect(sBtnStop, &QPushButton::clicked, this, &TFrmMain::sBtnStopClick);
+    connect(sBtnSelPath, &QPushButton::clicked, this, &TFrmMain::sBtnSelPathClick);
+    connect(iTmrRecTime, &QTimer::timeout, this, &TFrmMain::iTmrRecTimeTimer);
+    connect(sEdtPath, &QLineEdit::textChanged, this, &TFrmMain::sEdtPathChange);
+    const auto whenChecked = [this](QRadioButton* b, void (TFrmMain::*handler)()) {
+        connect(b, &QRadioButton::toggled, this, [this, handler](bool checked) {
+            if (checked)
+                (this->*handler)();
+        });
+    };
+    whenChecked(sRBHigh, &TFrmMain::sRBHighClick);
+    whenChecked(sRBMid, &TFrmMain::sRBMidClick);
+    whenChecked(sRBLow, &TFrmMain::sRBLowClick);
+    connect(TBWavOut, &QSlider::actionTriggered, this, &TFrmMain::TBWavOutChange);
+    connect(sFrmMain, &TsuiForm::minimiseClicked, this, &QWidget::showMinimized);
+    connect(sFrmMain, &TsuiForm::closeClicked, this, &QWidget::close);
+    qApp->installEventFilter(this);
+}

@@ -1,0 +1,64 @@
+// The menu bar: every entry with its text, its object name and the command behind it.
+#include "app/Main.h"
+#include "platform/SkinForm.h"
+
+#include <QMenuBar>
+
+namespace
+{
+
+struct Entry {
+    const char* name;
+    const char* text;
+    void (TFrmMain::*command)();
+};
+
+struct Menu {
+    const char* name;
+    const char* text;
+    std::initializer_list<Entry> entries;
+};
+
+} // namespace
+
+void TFrmMain::buildMenu()
+{
+    const std::initializer_list<Menu> menus{
+        {"File1",
+         "文件",
+         {{"New1", "新建", &TFrmMain::New1Click},
+          {"Close1", "关闭", &TFrmMain::Close1Click},
+          {"Exit1", "退出", &TFrmMain::Exit1Click}}},
+        {"Skin1",
+         "皮肤",
+         {{"XPStyle1", "XP 风格", &TFrmMain::XPStyle1Click},
+          {"Mac1", "Mac 风格", &TFrmMain::Mac1Click},
+          {"Deepblue1", "深蓝", &TFrmMain::Deepblue1Click},
+          {"BlueGlass1", "蓝玻璃", &TFrmMain::BlueGlass1Click},
+          {"ProTein1", "ProTein", &TFrmMain::ProTein1Click}}},
+        {"Options1",
+         "选项",
+         {{"WavMp31", "Wav->Mp3", &TFrmMain::WavMp31Click},
+          {"AudioProperty1", "音频属性", &TFrmMain::AudioProperty1Click}}},
+        {"Help1",
+         "帮助",
+         {{"Help2", "帮助 F1", &TFrmMain::Help2Click},
+          {"Website1", "网站", &TFrmMain::Website1Click},
+          {"Support1", "信箱", &TFrmMain::Support1Click},
+          {"About1", "关于...", &TFrmMain::About1Click}}},
+    };
+
+    sMenu = new QMenuBar;
+    sMenu->setObjectName(QStringLiteral("sMenu"));
+    for (const Menu& m : menus) {
+        QMenu* menu = sMenu->addMenu(QString::fromUtf8(m.text));
+        menu->setObjectName(QLatin1String(m.name));
+        menu->menuAction()->setObjectName(QLatin1String(m.name));
+        for (const Entry& e : m.entries) {
+            QAction* action = menu->addAction(QString::fromUtf8(e.text));
+            action->setObjectName(QLatin1String(e.name));
+            connect(action, &QAction::triggered, this, e.command);
+        }
+    }
+    sFrmMain->setMenu(sMenu);
+}

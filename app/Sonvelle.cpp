@@ -1,0 +1,14 @@
+#include "app/Application.h"
+#include "app/Main.h"
+
+int main(int argc, char** argv)
+{
+    preferXWayland(argc, argv);
+    TApplication app(argc, argv);
+    TApplication::setApplicationName(QStringLiteral("Sonvelle"));
+    TApplication::setOrganizationName(QStringLiteral("Ardentix"));
+    TApplication::setDesktopFileName(QStringLiteral("sonvelle"));
+    TFrmMain FrmMain;
+    FrmMain.show();
+    return app.exec();
+}

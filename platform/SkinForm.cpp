@@ -1,0 +1,194 @@
+#include "platform/SkinForm.h"
+#include "platform/TitleButton.h"
+
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWindow>
+
+namespace
+{
+
+constexpr int ControlBoxSize = 14;
+constexpr int TitleFontPixels = 11;
+
+QString menuStyleSheet(const FrameStyle& s)
+{
+    // Popup items are laid out from the item height: an 11 px font plus equal padding.
+    const int itemPadding = qMax(0, (s.menuItemHeight - 13) / 2);
+    return QStringLiteral(
+               "QMenuBar { background: %1; border: none; }"
+               "QMenuBar::item { background: transparent; padding: 3px 7px; color: black; }"
+               "QMenuBar::item:selected, QMenuBar::item:pressed { background: %2; color: %3; }"
+               "QMenu { background: white; border: 1px solid %4; }"
+               "QMenu::item { padding: %5px 24px %5px 32px; color: black; }"
+               "QMenu::item:selected { background: %2; color: %3; }"
+               "QMenu::separator { height: %6px; }")
+        .arg(s.background.name(), s.menuHighlight.name(), s.menuHighlightText.name(),
+             s.border.name())
+        .arg(itemPadding)
+        .arg(s.menuSeparatorHeight);
+}
+
+} // namespace
+
+TsuiForm::TsuiForm(QWidget* parent, TitleButtons buttons) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("sFrmMain"));
+    if (buttons == TitleButtons::CloseMinimise) {
+        minimise_ = new TitleButton(TitleButton::Glyph::Minimise, this);
+        minimise_->setObjectName(QStringLiteral("minimiseButton"));
+        connect(minimise_, &QAbstractButton::clicked, this, &TsuiForm::minimiseClicked);
+    }
+    close_ = new TitleButton(TitleButton::Glyph::Close, this);
+    close_->setObjectName(QStringLiteral("closeButton"));
+    connect(close_, &QAbstractButton::clicked, this, &TsuiForm::closeClicked);
+    setUIStyle(style_);
+}
+
+void TsuiForm::setCaption(const QString& caption)
+{
+    caption_ = caption;
+    window()->setWindowTitle(caption);
+    update(titleBarRect());
+}
+
+void TsuiForm::setUIStyle(const FrameStyle& style)
+{
+    style_ = style;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, style_.background);
+    setPalette(pal);
+    setAutoFillBackground(false);
+    for (TitleButton* b : {minimise_, close_}) {
+        if (b)
+            b->setColours(style_.titleText, style_.titleBottom);
+    }
+    if (menu_)
+        menu_->setStyleSheet(menuStyleSheet(style_));
+    applyStyleToWindow();
+    placeChrome();
+    update();
+}
+
+void TsuiForm::setMenu(QMenuBar* menu)
+{
+    menu_ = menu;
+    menu_->setParent(this);
+    menu_->setNativeMenuBar(false);
+    menu_->setStyleSheet(menuStyleSheet(style_));
+    placeChrome();
+    menu_->show();
+}
+
+QRect TsuiForm::titleBarRect() const
+{
+    const int b = style_.borderWidth;
+    return QRect(b, b, width() - 2 * b, TitleBarHeight);
+}
+
+void TsuiForm::applyStyleToWindow()
+{
+    QWidget* w = parentWidget();
+    if (!w || !w->isWindow())
+        return;
+    w->setMinimumWidth(style_.minimumWidth);
+    if (style_.cornerRadius > 0) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(w->rect()), style_.cornerRadius, style_.cornerRadius);
+        w->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    } else {
+        w->clearMask();
+    }
+}
+
+void TsuiForm::placeChrome()
+{
+    const QRect title = titleBarRect();
+    const int y = title.top() + (title.height() - TitleButton::Size) / 2;
+    int x = title.right() - 3 - TitleButton::Size;
+    close_->move(x, y);
+    if (minimise_)
+        minimise_->move(x - TitleButton::Size - 2, y);
+    if (menu_)
+        menu_->setGeometry(title.left(), title.bottom() + 1, title.width(), MenuBarHeight);
+}
+
+void TsuiForm::resizeEvent(QResizeEvent*)
+{
+    applyStyleToWindow();
+    placeChrome();
+}
+
+void TsuiForm::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), style_.background);
+    paintTitleBar(p);
+    if (style_.borderWidth > 0) {
+        const qreal half = style_.borderWidth / 2.0;
+        p.setRenderHint(QPainter::Antialiasing, style_.cornerRadius > 0);
+        p.setPen(QPen(style_.border, style_.borderWidth));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), style_.cornerRadius,
+                          style_.cornerRadius);
+    }
+}
+
+void TsuiForm::paintTitleBar(QPainter& p) const
+{
+    const QRect title = titleBarRect();
+    QLinearGradient gradient(title.topLeft(), title.bottomLeft());
+    gradient.setColorAt(0, style_.titleTop);
+    gradient.setColorAt(1, style_.titleBottom);
+    p.fillRect(title, gradient);
+
+    // The control box: the window's icon, or a record mark when it has none.
+    const QRect box(title.left() + 4, title.top() + (title.height() - ControlBoxSize) / 2,
+                    ControlBoxSize, ControlBoxSize);
+    const QIcon icon = window()->windowIcon();
+    if (!icon.isNull()) {
+        icon.paint(&p, box);
+    } else {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(style_.titleText, 1));
+        p.setBrush(QColor(0xd8, 0x2a, 0x2a));
+        p.drawEllipse(QRectF(box).adjusted(2, 2, -2, -2));
+        p.restore();
+    }
+
+    QFont f = font();
+    f.setPixelSize(TitleFontPixels);
+    p.setFont(f);
+    p.setPen(style_.titleText);
+    const int right = minimise_ ? minimise_->x() : close_->x();
+    const QRect text(box.right() + 6, title.top(), right - box.right() - 10, title.height());
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+               p.fontMetrics().elidedText(caption_, Qt::ElideRight, text.width()));
+}
+
+void TsuiForm::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !titleBarRect().contains(event->position().toPoint()))
+        return QWidget::mousePressEvent(event);
+    QWindow* handle = window()->windowHandle();
+    if (handle && handle->startSystemMove())
+        return;
+    dragging_ = true;
+    dragOffset_ = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
+}
+
+void TsuiForm::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!dragging_)
+        return QWidget::mouseMoveEvent(event);
+    window()->move(event->globalPosition().toPoint() - dragOffset_);
+}
+
+void TsuiForm::mouseReleaseEvent(QMouseEvent* event)
+{
+    dragging_ = false;
+    QWidget::mouseReleaseEvent(event);
+}

@@ -1,0 +1,125 @@
+// The real program on a private X display: its window, and the hot keys that reach it from
+// anywhere on the desktop.
+#include "tests/harness/AppUnderTest.h"
+#include "tests/harness/XServer.h"
+
+#include <QFile>
+#include <QTest>
+
+class TestE2eWindow : public QObject
+{
+    Q_OBJECT
+
+    XServer x;
+    std::unique_ptr<AppUnderTest> app;
+    QProcess other; // another X client, holding the focus
+
+    QString savedError() const { return QStringLiteral("Sonvelle--Sonvelle.wav  Saved Error"); }
+
+    // The key events of the other client, as xev prints them.
+    QString otherClientSaw() { return QString::fromLocal8Bit(other.readAllStandardOutput()); }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(x.start(&error), qPrintable(error));
+    }
+
+    void init()
+    {
+        QProcessEnvironment env = x.environment();
+        env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent"));
+        app = std::make_unique<AppUnderTest>(env);
+        QVERIFY(app->start());
+        other.setProcessEnvironment(env);
+        other.start(QStringLiteral("xev"), {QStringLiteral("-event"), QStringLiteral("keyboard"),
+                                            QStringLiteral("-name"), QStringLiteral("other")});
+        QString otherWindow;
+        QVERIFY(waitUntil([&] {
+            otherWindow = app->xdotool({"search", "--onlyvisible", "--name", "^Event Tester$"});
+            return !otherWindow.isEmpty();
+        }));
+        app->xdotool({"windowfocus", "--sync", otherWindow.section('\n', 0, 0)});
+    }
+
+    void cleanup()
+    {
+        other.kill();
+        other.waitForFinished();
+        app.reset();
+    }
+
+    void cleanupTestCase() { x.stop(); }
+
+    void windowMapsWithItsCaptionAndSize()
+    {
+        QCOMPARE(app->caption(), QStringLiteral("Vexa 录音机"));
+        const QString geometry = app->xdotool({"getwindowgeometry", app->windowId()});
+        QVERIFY2(geometry.contains(QLatin1String("Geometry: 289x364")), qPrintable(geometry));
+    }
+
+    void ctrlSReachesStopWhileAnotherClientHasFocus()
+    {
+        app->key(QStringLiteral("ctrl+s"));
+        QVERIFY(app->waitForCaption(savedError()));
+        // The other client saw Control go down, but never the S.
+        QVERIFY(waitUntil([&] { return otherClientSaw().contains(QLatin1String("Control_L")); }));
+        QVERIFY(!otherClientSaw().contains(QLatin1String("keysym 0x73, s)")));
+    }
+
+    void onlyControlAloneCounts_data()
+    {
+        QTest::addColumn<QString>("combination");
+        QTest::newRow("Ctrl+Shift+R") << "ctrl+shift+r";
+        QTest::newRow("Ctrl+Alt+R") << "ctrl+alt+r";
+        QTest::newRow("R alone") << "r";
+    }
+
+    void onlyControlAloneCounts()
+    {
+        QFETCH(QString, combination);
+        app->key(combination);
+        app->key(QStringLiteral("ctrl+s")); // handled after the key above
+        QVERIFY(app->waitForCaption(savedError()));
+        QVERIFY(!QFile::exists(app->programDirectory() + QStringLiteral("Sonvelle1.wav")));
+    }
+
+    void ctrlRReachesRecordWithNumLockOn()
+    {
+        app->key(QStringLiteral("Num_Lock"));
+        app->key(QStringLiteral("ctrl+r"));
+        app->key(QStringLiteral("Num_Lock"));
+        // Record writes the header first; with no sound server it then reports its error.
+        QVERIFY(waitUntil([&] {
+            return QFile::exists(app->programDirectory() + QStringLiteral("Sonvelle1.wav"));
+        }));
+        QVERIFY(waitUntil([&] {
+            return !app->xdotool({"search", "--onlyvisible", "--name", "^Error$"}).isEmpty();
+        }));
+    }
+
+    void ctrlWithCapsLockStillCounts()
+    {
+        app->key(QStringLiteral("Caps_Lock"));
+        app->key(QStringLiteral("ctrl+s"));
+        app->key(QStringLiteral("Caps_Lock"));
+        QVERIFY(app->waitForCaption(savedError()));
+    }
+
+    void secondInstanceRunsWithoutItsHotKeys()
+    {
+        AppUnderTest second(app->environment());
+        QVERIFY(second.start());
+        QVERIFY(second.running());
+        QVERIFY2(!second.errorOutput().contains(QLatin1String("XCB error")),
+                 qPrintable(second.errorOutput()));
+        // The keys stay with the first instance.
+        second.key(QStringLiteral("ctrl+s"));
+        QVERIFY(app->waitForCaption(savedError()));
+        QCOMPARE(second.caption(), QStringLiteral("Vexa 录音机"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestE2eWindow)
+#include "tst_e2e_window.moc"
