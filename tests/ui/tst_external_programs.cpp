@@ -1,0 +1,235 @@
+#include "tests/harness/XServer.h"
+#include "ui/ExternalPrograms.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace ExternalPrograms;
+
+// The desktop's opener, the encoder and the sound settings panels are replaced by fakes that
+// log how they were started and then block until the test lets them go, so the test sees
+// whether a command returns while the program it started still runs.
+class TestExternalPrograms : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void mailLinkIsEncoded();
+    void commandStartsItsProgramWithoutWaiting_data();
+    void commandStartsItsProgramWithoutWaiting();
+    void firstInstalledSoundSettingsPanel_data();
+    void firstInstalledSoundSettingsPanel();
+    void missingProgramsGiveNoMessage();
+
+private:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    bool writeFake(const QString& file) const;
+    QStringList log() const;
+    bool releaseFake() const;
+
+    QTemporaryDir dir_;
+    QString programDirectory_;
+};
+
+namespace
+{
+
+enum class Click { Help, Encoder, SoundSettings, WebSite, SupportMail };
+
+bool noMessageShown()
+{
+    if (QApplication::activeModalWidget())
+        return false;
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    return std::none_of(widgets.begin(), widgets.end(), [](QWidget* w) { return w->isVisible(); });
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Click)
+
+bool TestExternalPrograms::writeFake(const QString& file) const
+{
+    // Only shell built-ins: the fakes run with nothing else on PATH.
+    const QByteArray script = "#!/bin/sh\n"
+                              "printf '%s\\n' \"${0##*/}${*:+ $*}\" >> '" +
+                              path("log").toUtf8() +
+                              "'\n"
+                              "read line < '" +
+                              path("release").toUtf8() +
+                              "'\n"
+                              "printf 'done %s\\n' \"${0##*/}\" >> '" +
+                              path("log").toUtf8() + "'\n";
+    QFile fake(file);
+    return QDir().mkpath(QFileInfo(file).path()) && fake.open(QIODevice::WriteOnly) &&
+           fake.write(script) == script.size() &&
+           fake.setPermissions(fake.permissions() | QFile::ExeOwner);
+}
+
+QStringList TestExternalPrograms::log() const
+{
+    QFile file(path("log"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Lets a blocked fake finish: its read of the FIFO returns once a writer has opened it.
+bool TestExternalPrograms::releaseFake() const
+{
+    const QByteArray fifo = QFile::encodeName(path("release"));
+    int fd = -1;
+    const bool opened = QTest::qWaitFor(
+        [&] {
+            fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+            return fd >= 0;
+        },
+        10000);
+    if (!opened)
+        return false;
+    const bool written = ::write(fd, "\n", 1) == 1;
+    ::close(fd);
+    return written;
+}
+
+void TestExternalPrograms::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    QVERIFY(::mkfifo(QFile::encodeName(path("release")).constData(), 0600) == 0);
+    programDirectory_ = path("program dir") + u'/';
+    for (const char* name : {"xdg-open", "pavucontrol", "gnome-control-center"})
+        QVERIFY(writeFake(path("bin/") + QLatin1String(name)));
+    QVERIFY(writeFake(encoderPath(programDirectory_)));
+}
+
+void TestExternalPrograms::init()
+{
+    qputenv("PATH", QFile::encodeName(path("bin")));
+    QFile::remove(path("log"));
+}
+
+void TestExternalPrograms::mailLinkIsEncoded()
+{
+    QCOMPARE(supportMailUrl().toEncoded(),
+             QByteArray("mailto:support@ardentix.com?subject=%22Sonvelle%20Questions%22"));
+}
+
+void TestExternalPrograms::commandStartsItsProgramWithoutWaiting_data()
+{
+    QTest::addColumn<Click>("click");
+    QTest::addColumn<QString>("started");
+
+    const QString helpUrl =
+        QString::fromUtf8(QUrl::fromLocalFile(path("program dir/help.chm")).toEncoded());
+    QTest::newRow("help file, which is missing") << Click::Help << "xdg-open " + helpUrl;
+    QTest::newRow("encoder, no arguments") << Click::Encoder << "encoder";
+    QTest::newRow("sound settings") << Click::SoundSettings << "pavucontrol";
+    QTest::newRow("web site") << Click::WebSite << "xdg-open https://www.ardentix.com/";
+    QTest::newRow("support mail")
+        << Click::SupportMail
+        << "xdg-open "
+           "mailto:support@ardentix.com?subject=%22Sonvelle%20Questions%22";
+}
+
+void TestExternalPrograms::commandStartsItsProgramWithoutWaiting()
+{
+    QFETCH(Click, click);
+    QFETCH(QString, started);
+
+    switch (click) {
+    case Click::Help:
+        Help2Click(programDirectory_);
+        break;
+    case Click::Encoder:
+        WavMp31Click(programDirectory_);
+        break;
+    case Click::SoundSettings:
+        AudioProperty1Click();
+        break;
+    case Click::WebSite:
+        Website1Click();
+        break;
+    case Click::SupportMail:
+        Support1Click();
+        break;
+    }
+
+    // The command has returned; its program has started and is still blocked.
+    QTRY_COMPARE_WITH_TIMEOUT(log(), QStringList{started}, 10000);
+    QVERIFY(noMessageShown());
+    QVERIFY(releaseFake());
+    const QString done = "done " + started.section(u' ', 0, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(log(), (QStringList{started, done}), 10000);
+}
+
+void TestExternalPrograms::firstInstalledSoundSettingsPanel_data()
+{
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QStringList>("commandLine");
+
+    QTest::newRow("all three") << QStringList{"pavucontrol", "gnome-control-center",
+                                              "systemsettings"}
+                               << QStringList{"pavucontrol"};
+    QTest::newRow("GNOME and KDE") << QStringList{"systemsettings", "gnome-control-center"}
+                                   << QStringList{"gnome-control-center", "sound"};
+    QTest::newRow("KDE only") << QStringList{"systemsettings"}
+                              << QStringList{"systemsettings", "kcm_pulseaudio"};
+    QTest::newRow("none") << QStringList{} << QStringList{};
+}
+
+void TestExternalPrograms::firstInstalledSoundSettingsPanel()
+{
+    QFETCH(QStringList, installed);
+    QFETCH(QStringList, commandLine);
+
+    const QString bin = path(QStringLiteral("panels-") + QTest::currentDataTag());
+    QVERIFY(QDir().mkpath(bin));
+    for (const QString& name : installed)
+        QVERIFY(writeFake(bin + u'/' + name));
+    qputenv("PATH", QFile::encodeName(bin));
+
+    const std::optional<Command> found = soundSettingsCommand();
+    QStringList foundLine;
+    if (found)
+        foundLine << QFileInfo(found->program).fileName() << found->arguments;
+    QCOMPARE(foundLine, commandLine);
+    if (found)
+        QCOMPARE(QFileInfo(found->program).path(), bin);
+}
+
+void TestExternalPrograms::missingProgramsGiveNoMessage()
+{
+    qputenv("PATH", QFile::encodeName(path("empty")));
+    WavMp31Click(path("nowhere") + u'/');
+    AudioProperty1Click();
+    QVERIFY(noMessageShown());
+    QVERIFY(log().isEmpty());
+}
+
+// The desktop's opener is only used on a real display, so the test brings its own.
+int main(int argc, char** argv)
+{
+    XServer display;
+    QString error;
+    if (!display.start(&error)) {
+        qCritical("No X display for the test: %s", qPrintable(error));
+        return 1;
+    }
+    qputenv("DISPLAY", display.display().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qunsetenv("WAYLAND_DISPLAY");
+    qunsetenv("XAUTHORITY");
+    QApplication app(argc, argv);
+    TestExternalPrograms test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_external_programs.moc"
