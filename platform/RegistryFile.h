@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/RegistryText.h"
+
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+// A file in the registry's text export format standing in for the registry: read whole, and
+// rewritten whole for every stored value.
+
+// The system refused to store a value; the message names it: "Failed to set data for 'Quality'".
+class ERegistryException : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Opens the file for reading and writing, as a registry key is opened with full access. Gives
+// nothing when the file is missing, cannot be read, may not be written (the file or its folder,
+// which must take the new copy of the file), is larger than any settings file, or is not in the
+// format.
+std::optional<RegistryDocument> openRegistryFile(const QString& fileName);
+
+// Stores one value and keeps every other key and value of the file. The new text goes into a
+// new file that replaces the old one in one step, so a failure leaves the old file as it was.
+// Creates the file's folders when missing; a file that is not in the format counts as empty.
+// Throws ERegistryException when the system refuses: no permission, a read-only file, a full
+// disk, a file where a folder should be.
+void writeRegistryValue(const QString& fileName, const QString& keyPath, const QString& valueName,
+                        const RegistryData& data);

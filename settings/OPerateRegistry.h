@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// The recorder's three settings under the current user's key "software\Ardentix\Sonvelle".
+// Every call is one self-contained access to the store; nothing is kept in memory.
+//
+// Reads give the default (0, 0, "") when the store, the key or the value is missing, when the
+// store may be read but not written, when it is not a settings file at all, and when a value
+// has another type than its own (an integer stored as a string or as hex data, a path stored
+// as a number).
+//
+// Writes create the store when missing and replace one value, keeping everything else. A write
+// the system refuses throws ERegistryException (platform/RegistryFile.h) with the text
+// "Failed to set data for '<value name>'".
+
+inline const QString SonvelleKey = QStringLiteral("software\\Ardentix\\Sonvelle");
+
+// Where the store lives: $XDG_CONFIG_HOME/Ardentix/Sonvelle.reg, or ~/.config/Ardentix/Sonvelle.reg
+// when XDG_CONFIG_HOME is unset, empty or not an absolute path.
+QString registryFileName();
+
+int GetSkinStyle();
+void SetSkinStyle(int style);
+int GetQuality();
+void SetQuality(int quality);
+QString GetFilePath();
+void SetFilePath(const QString& path);
