@@ -20,6 +20,17 @@ QString macOsControlStyleSheet()
         "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
         "  stop:0 #a9c4f5, stop:1 #5d8be0); }"
         "QRadioButton { color: black; background: transparent; }"
+        "QRadioButton::indicator { width: 11px; height: 11px; border-radius: 6px;"
+        "  border: 1px solid #7f7f7f; background: qradialgradient(cx:0.5, cy:0.5, radius:0.6,"
+        "  fx:0.35, fy:0.35, stop:0 #ffffff, stop:1 #dcdcdc); }"
+        "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5,"
+        "  radius:0.5, fx:0.5, fy:0.5, stop:0 #1c3f8c, stop:0.45 #3d6fd8, stop:0.55 #ffffff,"
+        "  stop:1 #dcdcdc); }"
+        "QSlider::groove:horizontal { height: 3px; margin: 12px 6px 0 6px; background: #a8a8a8;"
+        "  border: 1px solid #7f7f7f; }"
+        "QSlider::handle:horizontal { width: 9px; margin: -4px 0; border: 1px solid #5a5a5a;"
+        "  border-radius: 2px; background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        "  stop:0 #ffffff, stop:1 #c8c8c8); }"
         "QLabel { color: black; background: transparent; }");
 }
 

@@ -28,16 +28,18 @@ private slots:
 
     void init()
     {
+        cleanup();
         QProcessEnvironment env = x.environment();
         env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent"));
         app = std::make_unique<AppUnderTest>(env);
         QVERIFY(app->start());
         other.setProcessEnvironment(env);
-        other.start(QStringLiteral("xev"), {QStringLiteral("-event"), QStringLiteral("keyboard"),
-                                            QStringLiteral("-name"), QStringLiteral("other")});
+        other.start(QStringLiteral("xev"),
+                    {QStringLiteral("-event"), QStringLiteral("keyboard"), QStringLiteral("-name"),
+                     QStringLiteral("other-client")});
         QString otherWindow;
         QVERIFY(waitUntil([&] {
-            otherWindow = app->xdotool({"search", "--onlyvisible", "--name", "^Event Tester$"});
+            otherWindow = app->xdotool({"search", "--onlyvisible", "--name", "^other-client$"});
             return !otherWindow.isEmpty();
         }));
         app->xdotool({"windowfocus", "--sync", otherWindow.section('\n', 0, 0)});
