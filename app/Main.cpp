@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/Application.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/HotKeyDecode.h"
 #include "platform/ImagePanel.h"
@@ -8,7 +9,12 @@
 #include "platform/Tag.h"
 #include "recording/PlaybackToggle.h"
 #include "recording/RecordingSession.h"
+#include "settings/OPerateRegistry.h"
+#include "settings/OutputPath.h"
+#include "settings/QualitySetting.h"
+#include "settings/SaveAsCommand.h"
 #include "ui/ExternalPrograms.h"
+#include "ui/OutputVolume.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -37,6 +43,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent)
     setTabOrder();
     connectEvents();
     setCaption(QStringLiteral("Vexa 录音机"));
+    saveAs_ = std::make_unique<SaveAsCommand>();
     FormCreate();
 }
 
@@ -55,8 +62,23 @@ void TFrmMain::FormCreate()
         hotKeyIds_[i] = GlobalAddAtom(QLatin1String(HotKeyNames[i]));
         hotKeys_->RegisterHotKey(hotKeyIds_[i], HotKeyModifier::Control, HotKeyKeys[i]);
     }
-    sEdtPath->setText(programDirectory() + QStringLiteral("Sonvelle.wav"));
+    OutputVolume::GetCurrentPlayVolume(TBWavOut);
+    sEdtPath->setText(startupOutputPath(programDirectory()));
     iFileName->setText(sEdtPath->text());
+    try {
+        qualityButton(restoredQuality(GetQuality()))->setChecked(true);
+    } catch (const std::exception& error) {
+        TApplication::ShowException(error);
+    }
+}
+
+QRadioButton* TFrmMain::qualityButton(const QualityPreset& preset) const
+{
+    if (preset.code == HighQuality.code)
+        return sRBHigh;
+    if (preset.code == MidQuality.code)
+        return sRBMid;
+    return sRBLow;
 }
 
 void TFrmMain::FormDestroy()
@@ -174,12 +196,13 @@ void TFrmMain::Support1Click()
     ExternalPrograms::Support1Click();
 }
 
+void TFrmMain::sBtnSelPathClick() { saveAs_->run(this, sEdtPath, iFileName); }
+void TFrmMain::sRBHighClick() { SetQuality(HighQuality.code); }
+void TFrmMain::sRBMidClick() { SetQuality(MidQuality.code); }
+void TFrmMain::sRBLowClick() { SetQuality(LowQuality.code); }
+void TFrmMain::TBWavOutChange() { OutputVolume::TBWavOutChange(TBWavOut, sPBWavOut); }
+
 // Commands that arrive with their features.
-void TFrmMain::sBtnSelPathClick() {}
-void TFrmMain::sRBHighClick() {}
-void TFrmMain::sRBMidClick() {}
-void TFrmMain::sRBLowClick() {}
-void TFrmMain::TBWavOutChange() {}
 void TFrmMain::XPStyle1Click() {}
 void TFrmMain::Mac1Click() {}
 void TFrmMain::Deepblue1Click() {}

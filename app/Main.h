@@ -17,6 +17,8 @@ class QSlider;
 class QTimer;
 class GlobalHotKeys;
 class RecordingSession;
+class SaveAsCommand;
+struct QualityPreset;
 class TMediaPlayer;
 class TsuiForm;
 class TsuiImagePanel;
@@ -102,9 +104,11 @@ private:
     void setTabOrder();
     void connectEvents();
     void setCaption(const QString& caption);
+    QRadioButton* qualityButton(const QualityPreset& preset) const;
 
     std::unique_ptr<GlobalHotKeys> hotKeys_;
     std::array<int, 3> hotKeyIds_{};
     std::unique_ptr<RecordingSession> session_;
+    std::unique_ptr<SaveAsCommand> saveAs_;
     bool centred_ = false;
 };

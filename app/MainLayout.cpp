@@ -5,6 +5,7 @@
 #include "platform/SkinControls.h"
 #include "platform/SkinForm.h"
 #include "recording/RecordingSession.h"
+#include "ui/OutputVolume.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -125,13 +126,10 @@ void TFrmMain::buildVolumeGroup()
     suiRadioGroup1 =
         place<QGroupBox>(sFrmMain, "suiRadioGroup1", {8, 163, 265, 32}, QStringLiteral("音量"));
     TBWavOut = place<QSlider>(suiRadioGroup1, "TBWavOut", {0, 16, 265, 17}, Qt::Horizontal);
-    TBWavOut->setRange(0, 255);
-    TBWavOut->setPageStep(25);
     setHint(TBWavOut, QStringLiteral("Volume Bar"));
     sPBWavOut = place<QProgressBar>(suiRadioGroup1, "sPBWavOut", {8, 12, 249, 12});
-    sPBWavOut->setRange(0, 255);
-    sPBWavOut->setValue(0);
     sPBWavOut->setTextVisible(true);
+    OutputVolume::setUpVolumeControls(TBWavOut, sPBWavOut);
 }
 
 void TFrmMain::setTabOrder()
@@ -161,7 +159,7 @@ void TFrmMain::connectEvents()
     whenChecked(sRBHigh, &TFrmMain::sRBHighClick);
     whenChecked(sRBMid, &TFrmMain::sRBMidClick);
     whenChecked(sRBLow, &TFrmMain::sRBLowClick);
-    connect(TBWavOut, &QSlider::actionTriggered, this, &TFrmMain::TBWavOutChange);
+    OutputVolume::onEverySliderChange(TBWavOut, this, [this] { TBWavOutChange(); });
     connect(sFrmMain, &TsuiForm::minimiseClicked, this, &QWidget::showMinimized);
     connect(sFrmMain, &TsuiForm::closeClicked, this, &QWidget::close);
     qApp->installEventFilter(this);
