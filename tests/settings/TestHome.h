@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDevice>
 #include <QString>
@@ -24,6 +25,17 @@ public:
         qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
         qunsetenv("XDG_MUSIC_DIR");
     }
+    // Opens every folder again that a test closed, so that the whole tree can go.
+    ~TestHome()
+    {
+        const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        QDirIterator folders(dir_.path(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+        while (folders.hasNext())
+            QFile::setPermissions(folders.next(), open);
+    }
+    TestHome(const TestHome&) = delete;
+    TestHome& operator=(const TestHome&) = delete;
 
     bool isValid() const { return dir_.isValid(); }
     QString path() const { return dir_.path(); }

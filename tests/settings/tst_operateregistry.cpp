@@ -296,7 +296,6 @@ void TestOPerateRegistry::storeThatMayNotBeWritten()
     }
     QCOMPARE(failure, QStringLiteral("Failed to set data for 'Quality'"));
     QCOMPARE(home_->readSettings(), allThree);
-    QVERIFY(setMode(home_->settingsFolder(), openFolder));
 }
 
 void TestOPerateRegistry::fullDiskLeavesTheOldFile()

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -16,6 +18,10 @@
 
 namespace
 {
+
+// The file dialog keeps its own history in Qt's settings, written as late as the application's
+// end; it goes here rather than into a test's home that is already gone by then.
+QTemporaryDir qtSettingsFolder;
 
 // Does something with the file dialog as soon as it is shown modally, like a user would.
 // Returns the timer that watches for it; it stops by itself once the dialog was handled.
@@ -58,6 +64,7 @@ class TestSaveAsCommand : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -76,6 +83,13 @@ private:
     QLineEdit* iFileName_ = nullptr;
     QString folder_;
 };
+
+void TestSaveAsCommand::initTestCase()
+{
+    QVERIFY(qtSettingsFolder.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qtSettingsFolder.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qtSettingsFolder.path());
+}
 
 void TestSaveAsCommand::init()
 {
