@@ -5,6 +5,7 @@
 #include "platform/ImagePanel.h"
 #include "platform/MediaPlayer.h"
 #include "platform/ProgramDirectory.h"
+#include "platform/SkinControls.h"
 #include "platform/SkinForm.h"
 #include "platform/Tag.h"
 #include "recording/PlaybackToggle.h"
@@ -15,13 +16,13 @@
 #include "settings/SaveAsCommand.h"
 #include "ui/ExternalPrograms.h"
 #include "ui/OutputVolume.h"
+#include "ui/Skins.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTimer>
 
 namespace
@@ -65,6 +66,7 @@ void TFrmMain::FormCreate()
     OutputVolume::GetCurrentPlayVolume(TBWavOut);
     sEdtPath->setText(startupOutputPath(programDirectory()));
     iFileName->setText(sEdtPath->text());
+    applyStoredSkin(*sFrmMain);
     try {
         qualityButton(restoredQuality(GetQuality()))->setChecked(true);
     } catch (const std::exception& error) {
@@ -102,8 +104,7 @@ void TFrmMain::showEvent(QShowEvent* event)
 {
     if (!centred_) {
         centred_ = true;
-        if (const QScreen* s = screen())
-            move(s->availableGeometry().center() - rect().center());
+        centreOnScreen(*this);
     }
     QWidget::showEvent(event);
 }
@@ -196,16 +197,48 @@ void TFrmMain::Support1Click()
     ExternalPrograms::Support1Click();
 }
 
-void TFrmMain::sBtnSelPathClick() { saveAs_->run(this, sEdtPath, iFileName); }
-void TFrmMain::sRBHighClick() { SetQuality(HighQuality.code); }
-void TFrmMain::sRBMidClick() { SetQuality(MidQuality.code); }
-void TFrmMain::sRBLowClick() { SetQuality(LowQuality.code); }
-void TFrmMain::TBWavOutChange() { OutputVolume::TBWavOutChange(TBWavOut, sPBWavOut); }
+void TFrmMain::sBtnSelPathClick()
+{
+    saveAs_->run(this, sEdtPath, iFileName);
+}
+void TFrmMain::sRBHighClick()
+{
+    SetQuality(HighQuality.code);
+}
+void TFrmMain::sRBMidClick()
+{
+    SetQuality(MidQuality.code);
+}
+void TFrmMain::sRBLowClick()
+{
+    SetQuality(LowQuality.code);
+}
+void TFrmMain::TBWavOutChange()
+{
+    OutputVolume::TBWavOutChange(TBWavOut, sPBWavOut);
+}
 
-// Commands that arrive with their features.
-void TFrmMain::XPStyle1Click() {}
-void TFrmMain::Mac1Click() {}
-void TFrmMain::Deepblue1Click() {}
-void TFrmMain::BlueGlass1Click() {}
-void TFrmMain::ProTein1Click() {}
-void TFrmMain::About1Click() {}
+void TFrmMain::XPStyle1Click()
+{
+    chooseSkin(*this, *sFrmMain, TsuiUIStyle::WinXP);
+}
+void TFrmMain::Mac1Click()
+{
+    chooseSkin(*this, *sFrmMain, TsuiUIStyle::MacOS);
+}
+void TFrmMain::Deepblue1Click()
+{
+    chooseSkin(*this, *sFrmMain, TsuiUIStyle::DeepBlue);
+}
+void TFrmMain::BlueGlass1Click()
+{
+    chooseSkin(*this, *sFrmMain, TsuiUIStyle::BlueGlass);
+}
+void TFrmMain::ProTein1Click()
+{
+    chooseSkin(*this, *sFrmMain, TsuiUIStyle::Protein);
+}
+void TFrmMain::About1Click()
+{
+    emit aboutRequested();
+}

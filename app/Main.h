@@ -89,6 +89,9 @@ public slots:
     void FormKeyUp(int key);
     void WMHotKey(quint32 lParam);
 
+signals:
+    void aboutRequested();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;

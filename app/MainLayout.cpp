@@ -45,13 +45,6 @@ void setHint(QWidget* w, const QString& hint, bool shown = false)
         w->setToolTip(hint);
 }
 
-QFont pixelFont(int pixels)
-{
-    QFont f = QApplication::font();
-    f.setPixelSize(pixels);
-    return f;
-}
-
 } // namespace
 
 void TFrmMain::buildControls()

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/Main.h"
+#include "ui/AboutWindow.h"
 
 int main(int argc, char** argv)
 {
@@ -9,6 +10,8 @@ int main(int argc, char** argv)
     TApplication::setOrganizationName(QStringLiteral("Ardentix"));
     TApplication::setDesktopFileName(QStringLiteral("sonvelle"));
     TFrmMain FrmMain;
+    TFrmAbout FrmAbout;
+    QObject::connect(&FrmMain, &TFrmMain::aboutRequested, &FrmAbout, &TFrmAbout::showAbout);
     FrmMain.show();
     return app.exec();
 }

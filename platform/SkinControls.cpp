@@ -1,5 +1,9 @@
 #include "platform/SkinControls.h"
 
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
+
 QString macOsControlStyleSheet()
 {
     return QStringLiteral(
@@ -40,4 +44,17 @@ QString deepBlueButtonStyleSheet()
         "QPushButton { border: 1px solid #0b2a5c; border-radius: 2px; color: white;"
         "  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5d8fd6, stop:1 #1d4f9c); }"
         "QPushButton:pressed { background: #1d4f9c; }");
+}
+
+QFont pixelFont(int pixels)
+{
+    QFont f = QApplication::font();
+    f.setPixelSize(pixels);
+    return f;
+}
+
+void centreOnScreen(QWidget& window)
+{
+    if (const QScreen* s = window.screen())
+        window.move(s->availableGeometry().center() - window.rect().center());
 }

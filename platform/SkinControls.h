@@ -8,3 +8,12 @@ QString macOsControlStyleSheet();
 
 // A button look that stays the same whatever the frame's style (the About window's OK).
 QString deepBlueButtonStyleSheet();
+
+class QFont;
+class QWidget;
+
+// The desktop's sans font at a pixel size (the window is laid out in pixels).
+QFont pixelFont(int pixels);
+
+// Puts a top-level window in the middle of its screen.
+void centreOnScreen(QWidget& window);

@@ -51,7 +51,7 @@ private:
     void placeChrome();
     void paintTitleBar(class QPainter& painter) const;
 
-    FrameStyle style_ = macOsFrameStyle();
+    FrameStyle style_;
     QString caption_;
     QMenuBar* menu_ = nullptr;
     TitleButton* minimise_ = nullptr;

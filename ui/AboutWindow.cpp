@@ -1,0 +1,65 @@
+#include "ui/AboutWindow.h"
+#include "platform/SkinControls.h"
+#include "platform/SkinForm.h"
+#include "ui/Skins.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace
+{
+
+QLabel* navyLabel(QWidget* parent, const QString& text, QRect geometry, int pixels)
+{
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    label->setFont(pixelFont(pixels));
+    label->setStyleSheet(QStringLiteral("color: navy; background: transparent;"));
+    return label;
+}
+
+} // namespace
+
+TFrmAbout::TFrmAbout(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("FrmAbout"));
+    resize(340, 251);
+    setFont(pixelFont(11));
+    sFrmAbout = new TsuiForm(this);
+    sFrmAbout->setObjectName(QStringLiteral("sFrmAbout"));
+    sFrmAbout->setGeometry(rect());
+    sFrmAbout->setUIStyle(frameStyleFor(TsuiUIStyle::DeepBlue));
+    sFrmAbout->setCaption(QStringLiteral("About"));
+    productLabel = navyLabel(sFrmAbout, QStringLiteral("Vexa 录音机"), {39, 32, 217, 25}, 16);
+    versionLabel = navyLabel(sFrmAbout, QStringLiteral("V 1.3.6"), {56, 56, 34, 13}, 11);
+    okButton = new QPushButton(QStringLiteral("OK"), sFrmAbout);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setGeometry(168, 200, 73, 25);
+    okButton->setStyleSheet(deepBlueButtonStyleSheet());
+    connect(okButton, &QPushButton::clicked, this, &QWidget::hide);
+    connect(sFrmAbout, &TsuiForm::closeClicked, this, &QWidget::hide);
+    connect(sFrmAbout, &TsuiForm::minimiseClicked, this, &QWidget::showMinimized);
+}
+
+void TFrmAbout::showAbout()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFrmAbout::showEvent(QShowEvent* event)
+{
+    applyStoredSkin(*sFrmAbout);
+    if (!centred_) {
+        centred_ = true;
+        centreOnScreen(*this);
+    }
+    QWidget::showEvent(event);
+}
+
+void TFrmAbout::resizeEvent(QResizeEvent* event)
+{
+    sFrmAbout->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}
