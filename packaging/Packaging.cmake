@@ -1,0 +1,27 @@
+# Installs the desktop's files beside the program, and describes the Debian package that
+# `cpack` makes of the install. Its dependencies come from the libraries the program links.
+add_subdirectory(${CMAKE_SOURCE_DIR}/data ${CMAKE_BINARY_DIR}/data)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME sonvelle)
+set(CPACK_PACKAGE_VENDOR Ardentix)
+set(CPACK_PACKAGE_CONTACT "Ardentix <support@ardentix.com>")
+set(CPACK_PACKAGE_HOMEPAGE_URL https://www.ardentix.com/)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small desktop sound recorder")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Sonvelle (its window says \"Vexa 录音机\") records the desktop's default input into numbered
+PCM WAV files: it pauses, resumes, stops and saves, plays the current file back, sets the
+output volume and offers three recording qualities and five window skins. Ctrl+R, Ctrl+P and
+Ctrl+S record, pause and stop from anywhere on the desktop (X11, and Wayland through XWayland).")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window's texts are Chinese, and sound goes through a PulseAudio server.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-noto-cjk | fonts-wqy-microhei | fonts-arphic-uming, pulseaudio | pipewire-pulse")
+
+include(CPack)
