@@ -1,0 +1,164 @@
+// What `cmake --install` puts down, in a prefix of the test's own: the program, its menu
+// entry, its icon in every size and its AppStream metadata, checked by the desktop's own
+// validators and against each other.
+#include "tests/install/DesktopEntry.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+
+const QString appId = QStringLiteral("com.ardentix.Sonvelle");
+
+struct Finished {
+    int exitCode = -1;
+    QString output; // standard output and error together
+};
+
+Finished runTool(const QString& program, const QStringList& args)
+{
+    Finished result;
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty() && !QFileInfo(program).isExecutable()) {
+        result.output = program + QStringLiteral(" is not installed (see scripts/deps)");
+        return result;
+    }
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DESTDIR")); // the prefix alone says where files go
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(path.isEmpty() ? program : path, args);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        result.output = program + QStringLiteral(" did not finish");
+        return result;
+    }
+    result.output = QString::fromLocal8Bit(process.readAll()).trimmed();
+    if (process.exitStatus() == QProcess::NormalExit)
+        result.exitCode = process.exitCode();
+    return result;
+}
+
+} // namespace
+
+class TestInstall : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir prefix;
+
+    QString installed(const QString& relative) const { return prefix.filePath(relative); }
+    QString desktopEntry() const
+    {
+        return installed(QStringLiteral("share/applications/") + appId +
+                         QStringLiteral(".desktop"));
+    }
+    QString metainfo() const
+    {
+        return installed(QStringLiteral("share/metainfo/") + appId +
+                         QStringLiteral(".metainfo.xml"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(prefix.isValid());
+        const Finished install =
+            runTool(QStringLiteral(SONVELLE_CMAKE),
+                    {QStringLiteral("--install"), QStringLiteral(SONVELLE_BUILD_DIR),
+                     QStringLiteral("--prefix"), prefix.path()});
+        QVERIFY2(install.exitCode == 0, qPrintable(install.output));
+    }
+
+    void programIsInstalledRunnable()
+    {
+        const QFileInfo program(installed(QStringLiteral("bin/sonvelle")));
+        QVERIFY2(program.isFile(), qPrintable(program.filePath()));
+        QVERIFY(program.isExecutable());
+    }
+
+    void desktopEntryValidates()
+    {
+        const Finished check = runTool(QStringLiteral("desktop-file-validate"), {desktopEntry()});
+        QVERIFY2(check.exitCode == 0, qPrintable(check.output));
+        QVERIFY2(check.output.isEmpty(), qPrintable(check.output)); // not even a hint
+    }
+
+    void desktopEntryStartsTheInstalledProgram()
+    {
+        QCOMPARE(desktopEntryValue(desktopEntry(), QStringLiteral("Name")),
+                 QStringLiteral("Vexa 录音机"));
+        const QString exec = desktopEntryValue(desktopEntry(), QStringLiteral("Exec"));
+        QVERIFY(QFileInfo(installed(QStringLiteral("bin/") + exec.section(QLatin1Char(' '), 0, 0)))
+                    .isExecutable());
+        QCOMPARE(desktopEntryValue(desktopEntry(), QStringLiteral("Icon")), appId);
+        const QStringList categories =
+            desktopEntryValue(desktopEntry(), QStringLiteral("Categories"))
+                .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (const char* category : {"AudioVideo", "Audio", "Recorder"})
+            QVERIFY2(categories.contains(QLatin1String(category)), category);
+    }
+
+    void metainfoValidates()
+    {
+        // Strict: infos and warnings fail too; only pedantic remarks pass.
+        const Finished check =
+            runTool(QStringLiteral("appstreamcli"),
+                    {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                     QStringLiteral("--strict"), QStringLiteral("--explain"), metainfo()});
+        QVERIFY2(check.exitCode == 0, qPrintable(check.output));
+    }
+
+    void metainfoLaunchesTheInstalledEntry()
+    {
+        QFile file(metainfo());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString xml = QString::fromUtf8(file.readAll());
+        const QRegularExpressionMatch launchable =
+            QRegularExpression(
+                QStringLiteral("<launchable type=\"desktop-id\">([^<]+)</launchable>"))
+                .match(xml);
+        QVERIFY(launchable.hasMatch());
+        QCOMPARE(installed(QStringLiteral("share/applications/") + launchable.captured(1)),
+                 desktopEntry());
+        QVERIFY(xml.contains(QStringLiteral("<screenshot type=\"default\">")));
+    }
+
+    void iconIsInstalledInEverySize_data()
+    {
+        QTest::addColumn<int>("size");
+        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+            QTest::addRow("%dx%d", size, size) << size;
+    }
+
+    void iconIsInstalledInEverySize()
+    {
+        QFETCH(int, size);
+        const QString path = installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/").arg(size) +
+                                       appId + QStringLiteral(".png"));
+        const QImage image(path);
+        QVERIFY2(!image.isNull(), qPrintable(path));
+        QCOMPARE(image.size(), QSize(size, size));
+        QVERIFY(image.hasAlphaChannel()); // round corners on any panel colour
+    }
+
+    void scalableIconIsInstalled()
+    {
+        QFile svg(installed(QStringLiteral("share/icons/hicolor/scalable/apps/") + appId +
+                            QStringLiteral(".svg")));
+        QVERIFY2(svg.open(QIODevice::ReadOnly), qPrintable(svg.fileName()));
+        QVERIFY(svg.readAll().contains("<svg xmlns=\"http://www.w3.org/2000/svg\""));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInstall)
+#include "tst_install.moc"
