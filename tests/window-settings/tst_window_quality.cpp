@@ -1,0 +1,207 @@
+// The window's quality buttons and start-up against the settings file: what is stored when,
+// what a stored value restores, and a store that is read-only or not a settings file at all.
+#include "WindowTestKit.h"
+#include "app/Application.h"
+#include "platform/SkinForm.h"
+#include "tests/settings/TestHome.h"
+#include "ui/Skins.h"
+
+#include <QRadioButton>
+
+namespace
+{
+
+const auto readOnlyFile = QFileDevice::ReadOwner | QFileDevice::ReadOther;
+const auto readOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther;
+
+// The same text with the line ends regedit writes.
+QByteArray withCrLf(QByteArray text)
+{
+    return text.replace("\n", "\r\n");
+}
+
+QRadioButton* checkedQuality(const TFrmMain& window)
+{
+    for (QRadioButton* button : {window.sRBHigh, window.sRBMid, window.sRBLow})
+        if (button->isChecked())
+            return button;
+    return nullptr;
+}
+
+} // namespace
+
+class TestWindowQuality : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> home;
+    std::unique_ptr<ModalUser> user;
+
+private slots:
+    void initTestCase() { qputenv("PULSE_SERVER", "unix:/nonexistent"); }
+
+    void init()
+    {
+        home = std::make_unique<TestHome>();
+        QVERIFY(home->isValid());
+        user = std::make_unique<ModalUser>();
+    }
+
+    void cleanup()
+    {
+        user.reset();
+        home.reset();
+    }
+
+    void choosingMidOnAFreshHomeStoresOnlyTheQuality()
+    {
+        {
+            auto w = startWindow();
+            QVERIFY(w);
+            QVERIFY(!QFile::exists(home->settingsFile()));
+            QTest::mouseClick(w->sRBMid, Qt::LeftButton);
+            QVERIFY(w->sRBMid->isChecked());
+        }
+        QCOMPARE(home->readSettings(), sonvelleSettings("\"Quality\"=dword:00000002\n"));
+
+        auto restarted = startWindow();
+        QVERIFY(restarted);
+        QCOMPARE(checkedQuality(*restarted), restarted->sRBMid);
+        QCOMPARE(user->boxTexts(), QStringList());
+    }
+
+    void lowRightAfterAFreshStartWritesNothing()
+    {
+        auto w = startWindow();
+        QVERIFY(w);
+        QTest::mouseClick(w->sRBLow, Qt::LeftButton);
+        QVERIFY(w->sRBLow->isChecked());
+        QVERIFY(!QFile::exists(home->settingsFile()));
+        QVERIFY(!QFile::exists(home->settingsFolder()));
+        QCOMPARE(user->boxTexts(), QStringList());
+    }
+
+    void startUpRestoresTheStoredQuality_data()
+    {
+        QTest::addColumn<QByteArray>("stored"); // the file as a person left it, CRLF line ends
+        QTest::addColumn<QString>("checked");
+        QTest::addColumn<QByteArray>("afterStart"); // the file once the window is up
+
+        const QByteArray seven = withCrLf(sonvelleSettings("\"Quality\"=dword:00000007\n"));
+        const QByteArray noValue = withCrLf(sonvelleSettings("\"FilePath\"=\"\"\n"));
+        const QByteArray string = withCrLf(sonvelleSettings("\"Quality\"=\"2\"\n"));
+        const QByteArray three = withCrLf(sonvelleSettings("\"Quality\"=dword:00000003\n"));
+        // High and Mid are stored again at every start, rewriting the file in the
+        // program's own form.
+        QTest::newRow("1 is High, written back")
+            << withCrLf(sonvelleSettings("\"Quality\"=dword:00000001\n")) << "sRBHigh"
+            << sonvelleSettings("\"Quality\"=dword:00000001\n");
+        QTest::newRow("2 is Mid, written back")
+            << withCrLf(sonvelleSettings("\"Quality\"=dword:00000002\n")) << "sRBMid"
+            << sonvelleSettings("\"Quality\"=dword:00000002\n");
+        // Everything else is Low, which the window already shows: nothing is written.
+        QTest::newRow("3 is Low") << three << "sRBLow" << three;
+        QTest::newRow("7 is Low") << seven << "sRBLow" << seven;
+        QTest::newRow("no value is Low") << noValue << "sRBLow" << noValue;
+        QTest::newRow("a string is Low") << string << "sRBLow" << string;
+    }
+
+    void startUpRestoresTheStoredQuality()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, checked);
+        QFETCH(QByteArray, afterStart);
+        QVERIFY(home->writeSettings(stored));
+
+        auto w = startWindow();
+        QVERIFY(w);
+        QCOMPARE(checkedQuality(*w)->objectName(), checked);
+        QCOMPARE(home->readSettings(), afterStart);
+        QCOMPARE(user->boxTexts(), QStringList());
+    }
+
+    void readOnlyStoreStartsWithTheDefaultsAndRefusesChoices()
+    {
+        const QString music = home->filePath(QStringLiteral("Music"));
+        QVERIFY(QDir().mkpath(music));
+        qputenv("XDG_MUSIC_DIR", music.toUtf8());
+        const QByteArray stored = sonvelleSettings("\"SkinStyle\"=dword:00000001\n"
+                                                   "\"Quality\"=dword:00000001\n"
+                                                   "\"FilePath\"=\"/srv/rec/talk.wav\"\n");
+        QVERIFY(home->writeSettings(stored));
+        QVERIFY(QFile::setPermissions(home->settingsFile(), readOnlyFile));
+        QVERIFY(QFile::setPermissions(home->settingsFolder(), readOnlyFolder));
+
+        QString startPath, expectedPath;
+        bool startedLow = false;
+        bool stillHandlesClicks = false;
+        {
+            AsOrdinaryUser ordinary;
+            QVERIFY(ordinary.isValid());
+            QVERIFY(!QFileInfo(home->settingsFile()).isWritable());
+            auto w = startWindow();
+            QVERIFY(w);
+            startPath = w->sEdtPath->text();
+            expectedPath = defaultOutputFor(music);
+            startedLow = checkedQuality(*w) == w->sRBLow;
+            QVERIFY(user->boxes.isEmpty());
+
+            QTest::mouseClick(w->sRBMid, Qt::LeftButton);
+            QTest::mouseClick(w->sRBHigh, Qt::LeftButton);
+            stillHandlesClicks = w->isVisible() && w->sRBHigh->isChecked();
+        }
+        QVERIFY(startedLow);
+        QCOMPARE(startPath, expectedPath);
+        QVERIFY(stillHandlesClicks);
+        QCOMPARE(user->boxTexts(), (QStringList{"Failed to set data for 'Quality'",
+                                                "Failed to set data for 'Quality'"}));
+        QCOMPARE(user->boxes.first().title, QStringLiteral("Error"));
+        QCOMPARE(user->boxes.first().icon, QMessageBox::Critical);
+        QCOMPARE(home->readSettings(), stored);
+    }
+
+    void garbageInTheStoreStartsWithTheDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        const QByteArray full = sonvelleSettings("\"SkinStyle\"=dword:00000001\n"
+                                                 "\"Quality\"=dword:00000001\n"
+                                                 "\"FilePath\"=\"/srv/rec/talk.wav\"\n");
+        QByteArray junk;
+        for (int i = 0; i < 512; ++i)
+            junk.append(char((i * 97 + 13) % 256));
+        QTest::newRow("binary junk") << junk;
+        QTest::newRow("settings followed by NULs") << full + QByteArray(64, '\0');
+        QTest::newRow("truncated in a value") << full.first(full.indexOf("rec/talk"));
+        QTest::newRow("truncated in the header") << full.first(20);
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void garbageInTheStoreStartsWithTheDefaults()
+    {
+        QFETCH(QByteArray, stored);
+        const QString music = home->filePath(QStringLiteral("Music"));
+        QVERIFY(QDir().mkpath(music));
+        qputenv("XDG_MUSIC_DIR", music.toUtf8());
+        QVERIFY(home->writeSettings(stored));
+
+        auto w = startWindow();
+        QVERIFY(w);
+        QCOMPARE(checkedQuality(*w), w->sRBLow);
+        QCOMPARE(w->sEdtPath->text(), defaultOutputFor(music));
+        QCOMPARE(w->iFileName->text(), w->sEdtPath->text());
+        const FrameStyle mac = frameStyleFor(TsuiUIStyle::MacOS);
+        QCOMPARE(w->sFrmMain->uiStyle().background, mac.background);
+        QCOMPARE(w->sFrmMain->uiStyle().border, mac.border);
+        QCOMPARE(home->readSettings(), stored);
+        QCOMPARE(user->boxTexts(), QStringList());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    TestWindowQuality test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_window_quality.moc"
