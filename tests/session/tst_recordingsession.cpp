@@ -1,0 +1,263 @@
+// Record, Pause, Stop, the clock and the Play button in the window, against a private
+// PulseAudio server.
+#include "app/Main.h"
+#include "platform/ImagePanel.h"
+#include "platform/MediaPlayer.h"
+#include "platform/SkinForm.h"
+#include "tests/harness/PulseServer.h"
+#include "tests/platform/SoundChecks.h"
+#include "tests/platform/WavTestFiles.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace
+{
+constexpr int Deadline = 20000;
+
+// Answers every message box that opens while it lives, remembering what each said.
+class MessageBoxWatcher : public QObject
+{
+public:
+    QStringList texts;
+    MessageBoxWatcher()
+    {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->windowTitle() + QLatin1Char('|') + box->text();
+                box->accept();
+            }
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
+} // namespace
+
+class TestRecordingSession : public QObject
+{
+    Q_OBJECT
+
+    PulseServer pulse;
+    std::unique_ptr<PcmFeeder> feeder;
+    QTemporaryDir home;
+    QTemporaryDir out;
+    std::unique_ptr<TFrmMain> w;
+
+    QString outPath(const QString& name) const { return out.filePath(name); }
+
+    void setBase(const QString& base)
+    {
+        w->sEdtPath->setText(base);
+        w->iFileName->setText(base);
+        w->iFileName->setProperty("tag", 0);
+    }
+
+    void feed(PcmGenerator signal, double seconds)
+    {
+        feeder->feed(std::move(signal), seconds);
+        QVERIFY(feeder->waitUntilFed(Deadline));
+    }
+
+    void waitForSound(const QString& path, double seconds)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(readWav(path).seconds() >= seconds, Deadline);
+    }
+
+    bool capturing() const
+    {
+        return pulse.pactl({QStringLiteral("list"), QStringLiteral("source-outputs")})
+            .contains(QLatin1String("Corked: no"));
+    }
+
+    void verifyIdle()
+    {
+        QVERIFY(w->sBtnRecord->isEnabled());
+        QVERIFY(!w->sBtnPause->isEnabled());
+        QVERIFY(!w->sBtnStop->isEnabled());
+        QVERIFY(!w->iTmrRecTime->isActive());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+        QString error;
+        QVERIFY2(pulse.start(&error), qPrintable(error));
+        pulse.applyToProcessEnvironment();
+        feeder = std::make_unique<PcmFeeder>(pulse.fifoPath(), pulse.sourceFormat());
+    }
+
+    void init()
+    {
+        w = std::make_unique<TFrmMain>();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+
+    void cleanup() { w.reset(); }
+
+    void recordThenStopSavesAndLists()
+    {
+        setBase(outPath(QStringLiteral("talk.wav")));
+        w->sRBHigh->setChecked(true);
+        w->sBtnRecord->click();
+        QCOMPARE(w->sEdtPath->text(), outPath(QStringLiteral("talk1.wav")));
+        QVERIFY(!w->sBtnRecord->isEnabled());
+        QVERIFY(w->sBtnPause->isEnabled());
+        QVERIFY(w->sBtnStop->isEnabled());
+        QVERIFY(w->iTmrRecTime->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(capturing(), Deadline);
+        feed(sineTone(440), 1.0);
+        waitForSound(outPath(QStringLiteral("talk1.wav")), 0.95);
+        w->sBtnStop->click();
+
+        verifyIdle();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Sonvelle--talk1.wav  Saved!"));
+        QCOMPARE(w->sFrmMain->caption(), w->windowTitle());
+        QCOMPARE(w->sMMRecorded->toPlainText(), outPath(QStringLiteral("talk1.wav")));
+        QVERIFY(readWav(outPath(QStringLiteral("talk1.wav"))).valid);
+    }
+
+    void numbering_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("talk.wav") << "talk.wav" << QStringList{"talk1.wav", "talk2.wav"}
+                                  << QStringList{"talk3.wav", "talk4.wav"};
+        QTest::newRow("song.mp3") << "song.mp3" << QStringList{} << QStringList{"song1.wav"};
+    }
+
+    void numbering()
+    {
+        QFETCH(QString, base);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, written);
+        QTemporaryDir dir;
+        for (const QString& name : present)
+            QVERIFY(writeFile(dir.filePath(name), QByteArray("x")));
+        w->sEdtPath->setText(dir.filePath(base));
+        w->iFileName->setText(dir.filePath(base));
+        for (const QString& name : written) {
+            w->sBtnRecordClick();
+            QCOMPARE(w->sEdtPath->text(), dir.filePath(name));
+            QVERIFY(QFile::exists(dir.filePath(name)));
+            w->sBtnStopClick();
+            QCOMPARE(w->windowTitle(), QStringLiteral("Sonvelle--%1  Saved!").arg(name));
+        }
+        QCOMPARE(w->sMMRecorded->toPlainText().split(QLatin1Char('\n')).size(), written.size());
+    }
+
+    void failedRecordShowsTheErrorAndStaysIdle()
+    {
+        MessageBoxWatcher boxes;
+        setBase(outPath(QStringLiteral("missing-folder/take.wav")));
+        w->sBtnRecordClick();
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral(
+                                  "Error|Init device Error, please rerun this program！")});
+        verifyIdle();
+    }
+
+    void stopWhileIdleOnlyChangesTheCaption()
+    {
+        const QString pathBefore = w->sEdtPath->text();
+        w->sBtnStopClick();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Sonvelle--Sonvelle.wav  Saved Error"));
+        verifyIdle();
+        QCOMPARE(w->sEdtPath->text(), pathBefore);
+        QVERIFY(w->sMMRecorded->toPlainText().isEmpty());
+        QVERIFY(w->iRecTime->text().isEmpty());
+    }
+
+    void pauseWhileIdleStartsTheClockFromItsLastValue()
+    {
+        w->iTmrRecTime->setProperty("tag", 7);
+        w->sBtnPauseClick();
+        QVERIFY(w->iTmrRecTime->isActive());
+        QVERIFY(w->iRecTime->text().isEmpty()); // the device call failed before the text
+        w->iTmrRecTimeTimer();
+        QCOMPARE(w->iRecTime->text(), QStringLiteral("8"));
+    }
+
+    void clockCountsAndPauseShowsPaused()
+    {
+        setBase(outPath(QStringLiteral("clock.wav")));
+        w->sBtnRecordClick();
+        QCOMPARE(w->iTmrRecTime->property("tag").toInt(), 0);
+        w->iTmrRecTimeTimer();
+        w->iTmrRecTimeTimer();
+        QCOMPARE(w->iRecTime->text(), QStringLiteral("2"));
+        w->sBtnPauseClick();
+        QVERIFY(!w->iTmrRecTime->isActive());
+        QCOMPARE(w->iRecTime->text(), QStringLiteral("Paused"));
+        w->sBtnPauseClick();
+        QVERIFY(w->iTmrRecTime->isActive());
+        QCOMPARE(w->iRecTime->text(), QStringLiteral("2"));
+        w->iTmrRecTimeTimer();
+        QCOMPARE(w->iRecTime->text(), QStringLiteral("3"));
+        w->sBtnStopClick();
+        QCOMPARE(w->iRecTime->text(), QStringLiteral("3")); // Stop leaves the count shown
+    }
+
+    void failedSaveIsReportedAndNotListed()
+    {
+        setBase(outPath(QStringLiteral("gone.wav")));
+        w->sBtnRecordClick();
+        QTRY_VERIFY_WITH_TIMEOUT(capturing(), Deadline);
+        // The recording's folder entry disappears, and with it the way to keep the file.
+        QVERIFY(QFile::remove(outPath(QStringLiteral("gone1.wav"))));
+        QVERIFY(QDir(out.path()).mkdir(QStringLiteral("gone1.wav")));
+        feed(sineTone(440), 0.5);
+        w->sBtnStopClick();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Sonvelle--gone1.wav  Saved Error"));
+        QVERIFY(w->sMMRecorded->toPlainText().isEmpty());
+        QVERIFY(w->sBtnRecord->isEnabled());
+        QDir(out.path()).rmdir(QStringLiteral("gone1.wav"));
+    }
+
+    void playPlaysTheCurrentFileAndTheNextPressStops()
+    {
+        const QString path = outPath(QStringLiteral("tone.wav"));
+        QProcess sox;
+        sox.start(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth",
+                                          "3", "sine", "440", "vol", "0.5"});
+        QVERIFY(sox.waitForFinished(10000) && sox.exitCode() == 0);
+        MonitorRecorder monitor(pulse.environment(), pulse.sinkMonitor(), PcmFormat{});
+        QVERIFY(monitor.start());
+        w->sEdtPath->setText(path);
+        w->sBtnPlayClick();
+        QVERIFY(!w->sIPPlayStatus->transparent());
+        QTRY_VERIFY_WITH_TIMEOUT(loudness(monitor.recorded(), 2).loud > 44100 / 2, Deadline);
+        w->sBtnPlayClick();
+        QVERIFY(w->sIPPlayStatus->transparent());
+        QVERIFY(!w->MPRec->isOpen());
+        const QList<double> heard = trimSilence(firstChannel(monitor.stop(), 2, 16));
+        const double hertz = toneFrequency(heard, 44100);
+        QVERIFY2(std::abs(hertz - 440) < 440 * 0.02, qPrintable(QString::number(hertz)));
+    }
+
+    void playOfAMissingFileKeepsTheIndicatorHidden()
+    {
+        MessageBoxWatcher boxes;
+        w->sEdtPath->setText(outPath(QStringLiteral("nothing-here.wav")));
+        w->sBtnPlayClick();
+        QVERIFY(w->sIPPlayStatus->transparent());
+        QVERIFY(boxes.texts.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestRecordingSession)
+#include "tst_recordingsession.moc"
