@@ -1,0 +1,142 @@
+#include "platform/WavAppender.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+namespace
+{
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool writeAll(int fd, const char* bytes, qsizetype count, qint64 at, qsizetype* written)
+{
+    *written = 0;
+    while (*written < count) {
+        const ssize_t n = ::pwrite(fd, bytes + *written, size_t(count - *written), at + *written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        *written += n;
+    }
+    return true;
+}
+
+} // namespace
+
+WavAppender::WavAppender(const QString& fileName) : fileName_(fileName)
+{
+    layout_ = readWavHeader(fileName);
+    if (!layout_.isRecordable())
+        throw EWavFormatError("not an 8 or 16 bit PCM mono or stereo WAV");
+    dataLimit_ = quint32(0xFFFFFFFFu - quint32(layout_.dataOffset - 8));
+    dataLimit_ -= dataLimit_ % layout_.blockAlign;
+    fd_ = ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0)
+        throw EWavFormatError(systemError(errno).toStdString());
+    const off_t size = ::lseek(fd_, 0, SEEK_END);
+    if (size != layout_.dataEnd()) {
+        ::close(fd_);
+        throw EWavFormatError("the file goes on after its sound data");
+    }
+    sizesOnDisk_ = layout_.dataSize;
+}
+
+WavAppender::~WavAppender()
+{
+    writeSizes();
+    ::close(fd_);
+}
+
+bool WavAppender::fail(const QString& reason)
+{
+    if (error_.isEmpty())
+        error_ = reason;
+    writeSizes(); // the file stays valid up to the last whole frame written
+    return false;
+}
+
+bool WavAppender::append(const char* bytes, qsizetype count)
+{
+    if (failed())
+        return false;
+    const int frame = layout_.blockAlign;
+    if (!partial_.isEmpty()) {
+        const qsizetype take = qMin<qsizetype>(frame - partial_.size(), count);
+        partial_.append(bytes, take);
+        bytes += take;
+        count -= take;
+        if (partial_.size() == frame) {
+            const QByteArray whole = std::exchange(partial_, {});
+            if (!writeFrames(whole.constData(), frame))
+                return false;
+        }
+    }
+    const qsizetype whole = count - count % frame;
+    if (!writeFrames(bytes, whole))
+        return false;
+    partial_.append(bytes + whole, count - whole);
+    return true;
+}
+
+bool WavAppender::writeFrames(const char* bytes, qsizetype count)
+{
+    if (count == 0)
+        return true;
+    if (quint64(layout_.dataSize) + quint64(count) > dataLimit_)
+        return fail(QStringLiteral("the file reached the largest size a WAV file can have"));
+    qsizetype written = 0;
+    const bool ok = writeAll(fd_, bytes, count, layout_.dataEnd(), &written);
+    const int error = errno;
+    layout_.dataSize += quint32(written - written % layout_.blockAlign);
+    if (ok)
+        return true;
+    // Keep the file a valid WAV: cut a torn frame off and make the sizes match what is there.
+    [[maybe_unused]] const int cut = ::ftruncate(fd_, layout_.dataEnd());
+    return fail(QStringLiteral("Cannot write \"%1\". %2").arg(fileName_, systemError(error)));
+}
+
+bool WavAppender::updateSizes()
+{
+    if (failed())
+        return false;
+    if (!writeSizes())
+        return fail(QStringLiteral("Cannot update \"%1\". %2").arg(fileName_, systemError(errno)));
+    return true;
+}
+
+bool WavAppender::writeSizes()
+{
+    if (sizesOnDisk_ == layout_.dataSize)
+        return true;
+    char field[4];
+    qsizetype written = 0;
+    qToLittleEndian<quint32>(quint32(layout_.dataEnd() - 8), field);
+    bool ok = writeAll(fd_, field, 4, 4, &written);
+    qToLittleEndian<quint32>(layout_.dataSize, field);
+    ok = ok && writeAll(fd_, field, 4, layout_.dataOffset - 4, &written);
+    if (ok)
+        sizesOnDisk_ = layout_.dataSize;
+    return ok;
+}
+
+bool WavAppender::sync()
+{
+    if (!updateSizes())
+        return false;
+    if (::fsync(fd_) != 0)
+        return fail(QStringLiteral("Cannot save \"%1\". %2").arg(fileName_, systemError(errno)));
+    return true;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/WavFile.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Appends samples to the data chunk at the end of an existing WAV file and keeps its two
+// size fields right. Only whole sample frames reach the file; a partial frame waits for the
+// rest of its bytes. After a failed write the file holds every whole frame that was written,
+// its sizes say so, and every further call fails with the same reason.
+class WavAppender
+{
+public:
+    // Opens fileName for appending after its data; throws EWavFormatError when the file
+    // cannot be opened, is not recordable or has anything after its data.
+    explicit WavAppender(const QString& fileName);
+    ~WavAppender(); // brings the sizes up to date and closes; reports nothing
+    WavAppender(const WavAppender&) = delete;
+    WavAppender& operator=(const WavAppender&) = delete;
+
+    const WavLayout& layout() const { return layout_; }
+    quint32 dataSize() const { return layout_.dataSize; }
+    bool failed() const { return !error_.isEmpty(); }
+    QString errorString() const { return error_; }
+
+    // The largest data size a 32-bit WAV holds; lower it to test what happens at the limit.
+    void setDataLimit(quint32 bytes) { dataLimit_ = bytes; }
+
+    bool append(const char* bytes, qsizetype count); // whole frames written, the rest kept
+    bool updateSizes();                              // writes both size fields
+    bool sync();                                     // updateSizes, then fsync
+
+private:
+    bool fail(const QString& reason);
+    bool writeFrames(const char* bytes, qsizetype count);
+    bool writeSizes(); // errno tells why it failed
+
+    QString fileName_;
+    WavLayout layout_;
+    int fd_ = -1;
+    quint32 dataLimit_;
+    quint32 sizesOnDisk_ = 0;
+    QByteArray partial_;
+    QString error_;
+};

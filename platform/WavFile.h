@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QtGlobal>
+
+#include <stdexcept>
+
+// A file is not a WAV this program can use; the message says what is wrong with it.
+class EWavFormatError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where the parts of a WAV file lie and what its samples are.
+struct WavLayout {
+    quint16 formatTag = 0;
+    quint16 channels = 0;
+    quint32 sampleRate = 0;
+    quint16 bitsPerSample = 0;
+    quint16 blockAlign = 0;
+    qint64 dataOffset = 0; // first sample byte; the data size field is the 4 bytes before it
+    quint32 dataSize = 0;
+
+    qint64 dataEnd() const { return dataOffset + dataSize; }
+    // 8-bit unsigned or 16-bit signed PCM, mono or stereo: what the recorder writes.
+    bool isRecordable() const;
+};
+
+inline constexpr qsizetype WavHeadBytes = 64 * 1024;
+
+// Reads the header of a WAV file from its first bytes (up to WavHeadBytes of them) and the
+// file's total size. Throws EWavFormatError for anything that is not a sane WAV file:
+// wrong ids, a format chunk that is too short or inconsistent, no channels, absurd rates,
+// chunks or data running past the end of the file.
+WavLayout parseWavHeader(QByteArrayView head, qint64 fileSize);
+
+// Reads the header of the named file; throws EWavFormatError when it cannot be read or parsed.
+WavLayout readWavHeader(const QString& fileName);
