@@ -3,6 +3,7 @@
 add_subdirectory(${CMAKE_SOURCE_DIR}/data ${CMAKE_BINARY_DIR}/data)
 
 set(CPACK_GENERATOR DEB)
+set(CPACK_VERBATIM_VARIABLES ON) # the texts below keep their quotes
 set(CPACK_PACKAGE_NAME sonvelle)
 set(CPACK_PACKAGE_VENDOR Ardentix)
 set(CPACK_PACKAGE_CONTACT "Ardentix <support@ardentix.com>")
