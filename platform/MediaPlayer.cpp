@@ -1,16 +1,87 @@
-// Placeholder until the device lands; replaced by the real implementation.
 #include "platform/MediaPlayer.h"
 
-class MediaDeviceSession {};
+#include "platform/MediaDeviceSession.h"
+
+#include <QMetaObject>
+
+namespace
+{
+
+bool isWavName(const QString& fileName)
+{
+    return fileName.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive);
+}
+
+} // namespace
 
 TMediaPlayer::TMediaPlayer(QObject* parent) : QObject(parent) {}
-TMediaPlayer::~TMediaPlayer() = default;
-bool TMediaPlayer::isOpen() const { return false; }
-void TMediaPlayer::Open() { throw EMCIDeviceError("no sound device"); }
-void TMediaPlayer::StartRecording() { throw EMCIDeviceError("not open"); }
-void TMediaPlayer::Stop() { throw EMCIDeviceError("not open"); }
-void TMediaPlayer::Pause() { throw EMCIDeviceError("not open"); }
-void TMediaPlayer::Resume() { throw EMCIDeviceError("not open"); }
-void TMediaPlayer::Save() { throw EMCIDeviceError("not open"); }
-void TMediaPlayer::Close() {}
-void TMediaPlayer::Play() { throw EMCIDeviceError("not open"); }
+
+TMediaPlayer::~TMediaPlayer()
+{
+    Close();
+}
+
+bool TMediaPlayer::isOpen() const
+{
+    return session_ != nullptr;
+}
+
+MediaDeviceSession& TMediaPlayer::openSession(const char* operation) const
+{
+    if (!session_)
+        throw EMCIDeviceError(std::string(operation) + ": the device is not open");
+    return *session_;
+}
+
+void TMediaPlayer::Open()
+{
+    Close();
+    if (fileName_.isEmpty())
+        throw EMCIDeviceError("Open: no file name");
+    const bool wavOnly = deviceType_ == TMPDeviceTypes::dtWaveAudio || isWavName(fileName_);
+    // Failures are reported on the capture thread, which never outlives this object (Close
+    // joins it); queue them to this object's thread.
+    auto onFailure = [this](const QString& reason) {
+        QMetaObject::invokeMethod(
+            this, [this, reason] { emit recordingFailed(reason); }, Qt::QueuedConnection);
+    };
+    session_ = std::make_unique<MediaDeviceSession>(fileName_, wavOnly, onFailure);
+}
+
+void TMediaPlayer::StartRecording()
+{
+    openSession("StartRecording").startRecording();
+}
+void TMediaPlayer::Stop()
+{
+    openSession("Stop").stop();
+}
+void TMediaPlayer::Pause()
+{
+    openSession("Pause").pause();
+}
+void TMediaPlayer::Resume()
+{
+    openSession("Resume").resume();
+}
+void TMediaPlayer::Play()
+{
+    openSession("Play").play();
+}
+
+void TMediaPlayer::Save()
+{
+    MediaDeviceSession& session = openSession("Save");
+    if (!fileName_.isEmpty())
+        session.save();
+}
+
+void TMediaPlayer::Close()
+{
+    if (!session_)
+        return;
+    const QString error = session_->close();
+    session_.reset();
+    if (!error.isEmpty())
+        emit recordingFailed(error);
+}

@@ -10,7 +10,8 @@
 enum class TMPDeviceTypes { dtAutoSelect, dtWaveAudio };
 
 // A device command failed: no device open, or the file could not be opened.
-class EMCIDeviceError : public std::runtime_error {
+class EMCIDeviceError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
@@ -20,7 +21,8 @@ class MediaDeviceSession;
 // The one sound device of the recorder, used both to record into a WAV file and to play a
 // file back. Recording captures the desktop's default input; playback goes to the default
 // output. Everything runs off the window thread; the calls here only issue commands.
-class TMediaPlayer : public QObject {
+class TMediaPlayer : public QObject
+{
     Q_OBJECT
 public:
     explicit TMediaPlayer(QObject* parent = nullptr);
@@ -47,6 +49,8 @@ signals:
     void recordingFailed(const QString& reason);
 
 private:
+    MediaDeviceSession& openSession(const char* operation) const; // throws when none is open
+
     TMPDeviceTypes deviceType_ = TMPDeviceTypes::dtAutoSelect;
     QString fileName_;
     std::unique_ptr<MediaDeviceSession> session_;

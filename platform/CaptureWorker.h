@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/WavAppender.h"
+
+#include <QAudio>
+#include <QObject>
+
+#include <memory>
+
+class QAudioSource;
+class QIODevice;
+class QTimer;
+
+// Captures the default input into a WAV file. Lives on its own thread (see DeviceThread):
+// every method runs there. Samples go to the file as they arrive and the file's sizes are
+// brought up to date every quarter second, so the file is a valid WAV at every moment.
+// While paused the stream keeps running and what arrives is dropped, so a resume goes on
+// at once and nothing of the paused span reaches the file.
+class CaptureWorker : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CaptureWorker(std::unique_ptr<WavAppender> file);
+    ~CaptureWorker() override;
+
+    QString start(); // starts capturing, or resumes a paused capture; returns why it cannot
+    void pause();
+    bool isPaused() const { return paused_; }
+    bool isCapturing() const { return source_ != nullptr; }
+    void stop();      // takes what has arrived, then stops the stream
+    QString save();   // sizes up to date and on disk; returns why that failed
+    QString finish(); // stop and save, then closes the file; returns a failure not yet reported
+
+signals:
+    // Capture ended on its own; the file holds everything written before it.
+    void failed(const QString& reason);
+
+private:
+    void takeAvailable();
+    void onStateChanged(QAudio::State state);
+    void abandon(const QString& reason);
+    void releaseSource();
+
+    std::unique_ptr<WavAppender> file_;
+    QAudioSource* source_ = nullptr;
+    QIODevice* input_ = nullptr;
+    QTimer* sizeTimer_;
+    bool paused_ = false;
+    QString failure_;
+};
