@@ -1,0 +1,330 @@
+#include "tests/harness/PulseServer.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <QtEndian>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+
+QByteArray framesOf(const PcmFormat& format, int frames, const std::function<qint16(qint64)>& at,
+                    qint64 first)
+{
+    QByteArray out(qsizetype(frames) * format.frameBytes(), Qt::Uninitialized);
+    char* p = out.data();
+    for (int i = 0; i < frames; ++i) {
+        const qint16 value = at(first + i);
+        for (int c = 0; c < format.channels; ++c, p += 2)
+            qToLittleEndian<qint16>(value, p);
+    }
+    return out;
+}
+
+bool writeAll(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+PcmGenerator sineTone(double hertz, double amplitude)
+{
+    return [=](const PcmFormat& format, qint64 first, int frames) {
+        return framesOf(
+            format, frames,
+            [&](qint64 n) {
+                return qint16(std::lround(32767 * amplitude *
+                                          std::sin(2 * M_PI * hertz * double(n) / format.rate)));
+            },
+            first);
+    };
+}
+
+PcmGenerator sampleCounter()
+{
+    return [](const PcmFormat& format, qint64 first, int frames) {
+        return framesOf(
+            format, frames, [](qint64 n) { return qint16(quint16(n & 0xFFFF)); }, first);
+    };
+}
+
+PcmGenerator silence()
+{
+    return [](const PcmFormat& format, qint64, int frames) {
+        return QByteArray(qsizetype(frames) * format.frameBytes(), '\0');
+    };
+}
+
+// --- PcmFeeder
+
+PcmFeeder::PcmFeeder(const QString& fifoPath, PcmFormat format)
+    : fifoPath_(fifoPath), format_(format)
+{
+    std::signal(SIGPIPE, SIG_IGN); // a server that goes away shows as a failed write
+    thread_ = std::thread([this] { run(); });
+}
+
+PcmFeeder::~PcmFeeder()
+{
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+        queue_.clear();
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void PcmFeeder::feed(PcmGenerator signal, double seconds, bool realTime)
+{
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back({std::move(signal), qint64(seconds * format_.rate), realTime});
+    }
+    changed_.notify_all();
+}
+
+bool PcmFeeder::waitUntilFed(int timeoutMs)
+{
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] {
+        return (queue_.empty() && !busy_) || !error_.isEmpty();
+    }) && error_.isEmpty();
+}
+
+QString PcmFeeder::error() const
+{
+    std::lock_guard lock(mutex_);
+    return error_;
+}
+
+void PcmFeeder::run()
+{
+    const int fd = ::open(QFile::encodeName(fifoPath_).constData(), O_WRONLY | O_CLOEXEC);
+    std::unique_lock lock(mutex_);
+    if (fd < 0)
+        error_ = QStringLiteral("cannot open %1").arg(fifoPath_);
+    while (!quit_) {
+        changed_.wait(lock, [this] { return quit_ || !queue_.empty(); });
+        if (quit_ || fd < 0)
+            break;
+        const Stretch stretch = queue_.front();
+        busy_ = true;
+        lock.unlock();
+        writeStretch(fd, stretch);
+        lock.lock();
+        if (!queue_.empty())
+            queue_.pop_front();
+        busy_ = false;
+        changed_.notify_all();
+    }
+    changed_.notify_all();
+    lock.unlock();
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void PcmFeeder::writeStretch(int fd, const Stretch& stretch)
+{
+    using Clock = std::chrono::steady_clock;
+    const int chunk = format_.rate / 50; // 20 ms
+    const auto begin = Clock::now();
+    for (qint64 done = 0; done < stretch.frames;) {
+        const int frames = int(qMin<qint64>(chunk, stretch.frames - done));
+        const QByteArray bytes = stretch.signal(format_, framesFed_, frames);
+        if (!writeAll(fd, bytes.constData(), bytes.size())) {
+            std::lock_guard lock(mutex_);
+            error_ = QStringLiteral("writing to the source failed");
+            return;
+        }
+        done += frames;
+        framesFed_ += frames;
+        if (stretch.realTime)
+            std::this_thread::sleep_until(begin +
+                                          std::chrono::microseconds(done * 1000000 / format_.rate));
+        std::lock_guard lock(mutex_);
+        if (quit_)
+            return;
+    }
+}
+
+// --- MonitorRecorder
+
+MonitorRecorder::MonitorRecorder(const QProcessEnvironment& env, const QString& monitor,
+                                 PcmFormat format)
+{
+    parec_.setProcessEnvironment(env);
+    parec_.setProgram(QStringLiteral("parec"));
+    parec_.setArguments({QStringLiteral("--device=") + monitor, QStringLiteral("--raw"),
+                         QStringLiteral("--format=s16le"),
+                         QStringLiteral("--rate=%1").arg(format.rate),
+                         QStringLiteral("--channels=%1").arg(format.channels),
+                         QStringLiteral("--latency-msec=20")});
+}
+
+MonitorRecorder::~MonitorRecorder()
+{
+    stop();
+}
+
+bool MonitorRecorder::start()
+{
+    parec_.start();
+    return parec_.waitForStarted(5000);
+}
+
+QByteArray MonitorRecorder::recorded()
+{
+    recorded_ += parec_.readAllStandardOutput();
+    return recorded_;
+}
+
+QByteArray MonitorRecorder::stop()
+{
+    if (parec_.state() != QProcess::NotRunning) {
+        parec_.terminate();
+        if (!parec_.waitForFinished(5000))
+            parec_.kill();
+        parec_.waitForFinished(5000);
+    }
+    recorded_ += parec_.readAllStandardOutput();
+    return recorded_;
+}
+
+// --- PulseServer
+
+PulseServer::PulseServer(PcmFormat sourceFormat) : sourceFormat_(sourceFormat) {}
+
+PulseServer::~PulseServer()
+{
+    stop();
+}
+
+QString PulseServer::address() const
+{
+    return QStringLiteral("unix:") + path("runtime/native");
+}
+QString PulseServer::fifoPath() const
+{
+    return path("source.fifo");
+}
+
+bool PulseServer::writeConfiguration() const
+{
+    QDir(dir_.path()).mkpath(QStringLiteral("runtime"));
+    QDir(dir_.path()).mkpath(QStringLiteral("home"));
+    QDir(dir_.path()).mkpath(QStringLiteral("state"));
+    QFile client(path("client.conf"));
+    QFile script(path("server.pa"));
+    if (!client.open(QIODevice::WriteOnly) || !script.open(QIODevice::WriteOnly))
+        return false;
+    client.write("autospawn = no\n");
+    const QString lines =
+        QStringLiteral("load-module module-native-protocol-unix socket=%1 auth-anonymous=1\n"
+                       "load-module module-null-sink sink_name=sonvelle_out\n"
+                       "load-module module-pipe-source source_name=sonvelle_in file=%2 "
+                       "format=s16le rate=%3 channels=%4\n"
+                       "set-default-sink sonvelle_out\n"
+                       "set-default-source sonvelle_in\n")
+            .arg(path("runtime/native"), fifoPath())
+            .arg(sourceFormat_.rate)
+            .arg(sourceFormat_.channels);
+    return script.write(lines.toUtf8()) == lines.toUtf8().size();
+}
+
+QProcessEnvironment PulseServer::environment(QProcessEnvironment base) const
+{
+    base.insert(QStringLiteral("PULSE_SERVER"), address());
+    base.insert(QStringLiteral("PULSE_RUNTIME_PATH"), path("runtime"));
+    base.insert(QStringLiteral("PULSE_STATE_PATH"), path("state"));
+    base.insert(QStringLiteral("PULSE_CLIENTCONFIG"), path("client.conf"));
+    base.remove(QStringLiteral("PULSE_COOKIE"));
+    return base;
+}
+
+void PulseServer::applyToProcessEnvironment() const
+{
+    const QProcessEnvironment env = environment(QProcessEnvironment());
+    for (const QString& name : env.keys())
+        qputenv(name.toLocal8Bit().constData(), env.value(name).toLocal8Bit());
+}
+
+bool PulseServer::start(QString* error)
+{
+    auto failed = [&](const QString& why) {
+        if (error)
+            *error = why;
+        stop();
+        return false;
+    };
+    if (!dir_.isValid() || !writeConfiguration())
+        return failed(QStringLiteral("cannot write the server's configuration"));
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("HOME"), path("home"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), path("home"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    server_.setProcessEnvironment(env);
+    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server_.setStandardOutputFile(QProcess::nullDevice());
+    // -n: no default script; as root pulseaudio warns but runs as a per-user server.
+    server_.start(QStringLiteral("pulseaudio"),
+                  {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                   QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"),
+                   QStringLiteral("--use-pid-file=no"), QStringLiteral("--system=no"),
+                   QStringLiteral("--log-level=error"), QStringLiteral("--log-target=stderr"),
+                   QStringLiteral("-F"), path("server.pa")});
+    if (!server_.waitForStarted(5000))
+        return failed(QStringLiteral("pulseaudio did not start"));
+    const QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired()) {
+        if (server_.state() != QProcess::Running)
+            return failed(QStringLiteral("pulseaudio exited"));
+        if (QFile::exists(fifoPath()) && !pactl({QStringLiteral("info")}).isNull())
+            return true;
+        QThread::msleep(50);
+    }
+    return failed(QStringLiteral("pulseaudio did not accept clients"));
+}
+
+void PulseServer::stop()
+{
+    if (server_.state() == QProcess::NotRunning)
+        return;
+    server_.terminate();
+    if (!server_.waitForFinished(5000)) {
+        server_.kill();
+        server_.waitForFinished(5000);
+    }
+}
+
+QString PulseServer::pactl(const QStringList& arguments) const
+{
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(QStringLiteral("pactl"), arguments);
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished(1000);
+        return {};
+    }
+    const QString output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    return output.isNull() ? QStringLiteral("") : output;
+}

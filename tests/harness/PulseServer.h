@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// Interleaved signed 16-bit little-endian PCM of the given rate and channel count.
+struct PcmFormat {
+    int rate = 44100;
+    int channels = 2;
+    int frameBytes() const { return channels * 2; }
+};
+
+// Makes `frames` frames of sound starting at frame `first` of an endless signal.
+using PcmGenerator = std::function<QByteArray(const PcmFormat&, qint64 first, int frames)>;
+
+PcmGenerator sineTone(double hertz, double amplitude = 0.5); // the same in every channel
+PcmGenerator sampleCounter(); // frame n holds n mod 65536 in every channel
+PcmGenerator silence();
+
+// Writes sound into a pipe source's FIFO from a thread of its own, one queued stretch after
+// another, either at real time or as fast as the server takes it.
+class PcmFeeder
+{
+public:
+    PcmFeeder(const QString& fifoPath, PcmFormat format);
+    ~PcmFeeder(); // stops after the stretch being written
+
+    // Queues `seconds` of the signal; the frame count of a signal runs on across stretches.
+    void feed(PcmGenerator signal, double seconds, bool realTime = true);
+    bool waitUntilFed(int timeoutMs); // every queued stretch written
+    qint64 framesFed() const { return framesFed_; }
+    QString error() const;
+
+private:
+    struct Stretch {
+        PcmGenerator signal;
+        qint64 frames;
+        bool realTime;
+    };
+    void run();
+    void writeStretch(int fd, const Stretch& stretch);
+
+    QString fifoPath_;
+    PcmFormat format_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Stretch> queue_;
+    bool busy_ = false;
+    bool quit_ = false;
+    QString error_;
+    std::atomic<qint64> framesFed_{0};
+    std::thread thread_;
+};
+
+// Records what is played to a sink by reading its monitor with parec.
+class MonitorRecorder
+{
+public:
+    MonitorRecorder(const QProcessEnvironment& env, const QString& monitor, PcmFormat format);
+    ~MonitorRecorder();
+    bool start();
+    QByteArray recorded(); // everything recorded so far, as PcmFormat frames
+    QByteArray stop();     // the same, after parec has ended
+
+private:
+    QProcess parec_;
+    QByteArray recorded_;
+};
+
+// A PulseAudio server of the test's own, in a temporary directory: a null sink
+// "sonvelle_out" as the default output and a pipe source "sonvelle_in" as the default input,
+// fed through a FIFO. It never touches a user's server and is ended by its process id.
+class PulseServer
+{
+public:
+    explicit PulseServer(PcmFormat sourceFormat = {});
+    ~PulseServer();
+    PulseServer(const PulseServer&) = delete;
+    PulseServer& operator=(const PulseServer&) = delete;
+
+    bool start(QString* error = nullptr); // waits until clients can connect
+    void stop();
+    bool isRunning() const { return server_.state() == QProcess::Running; }
+    qint64 pid() const { return server_.processId(); }
+
+    QString address() const;  // "unix:/…/native"
+    QString fifoPath() const; // what PcmFeeder writes to
+    PcmFormat sourceFormat() const { return sourceFormat_; }
+    QString sinkMonitor() const { return QStringLiteral("sonvelle_out.monitor"); }
+
+    // The environment of a client of this server, with autospawn off.
+    QProcessEnvironment
+    environment(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
+    // Points this process at the server; call before any audio object is created.
+    void applyToProcessEnvironment() const;
+
+    // Runs pactl against this server; its output, or a null string when it failed.
+    QString pactl(const QStringList& arguments) const;
+
+private:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    bool writeConfiguration() const;
+
+    PcmFormat sourceFormat_;
+    QTemporaryDir dir_;
+    QProcess server_;
+};
