@@ -1,0 +1,408 @@
+// The sound device against a private PulseAudio server: recording from its pipe source,
+// playing to its null sink.
+#include "platform/MediaPlayer.h"
+#include "recording/WavHeader.h"
+#include "tests/harness/PulseServer.h"
+#include "tests/platform/SoundChecks.h"
+#include "tests/platform/WavTestFiles.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <sys/resource.h>
+
+namespace
+{
+
+constexpr int Deadline = 20000;
+
+// Waits until the file's header says it holds at least `seconds` of sound.
+WavContent waitForSound(const QString& path, double seconds)
+{
+    const QDeadlineTimer deadline(Deadline);
+    WavContent wav = readWav(path);
+    while (wav.seconds() < seconds && !deadline.hasExpired()) {
+        QTest::qWait(20);
+        wav = readWav(path);
+    }
+    return wav;
+}
+
+bool makeSound(const QString& path, const QStringList& format, double seconds = 0.6)
+{
+    QStringList args{QStringLiteral("-n")};
+    args << format << path << QStringLiteral("synth") << QString::number(seconds)
+         << QStringLiteral("sine") << QStringLiteral("440") << QStringLiteral("vol")
+         << QStringLiteral("0.5");
+    QProcess sox;
+    sox.start(QStringLiteral("sox"), args);
+    return sox.waitForFinished(10000) && sox.exitCode() == 0;
+}
+
+} // namespace
+
+class MediaPlayerTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void commandsNeedAnOpenDevice_data();
+    void commandsNeedAnOpenDevice();
+    void openRejectsWhatItCannotUse_data();
+    void openRejectsWhatItCannotUse();
+    void recordsAToneInEachQuality_data();
+    void recordsAToneInEachQuality();
+    void keepsEverySampleThroughAWindowStall();
+    void pauseKeepsThePausedSpanOut();
+    void reopeningCompletesTheRecording();
+    void destroyingCompletesTheRecording();
+    void writeErrorStopsCaptureAndFailsSave();
+    void cannotRecordIntoANonWavFile();
+    void playsToTheDefaultOutput_data();
+    void playsToTheDefaultOutput();
+    void savingAPlayedFileChangesNothing();
+
+private:
+    QString newRecording(const QualityPreset& preset, const QString& name);
+
+    PulseServer server_;
+    QTemporaryDir dir_;
+    std::unique_ptr<PcmFeeder> feeder_;
+};
+
+void MediaPlayerTest::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    QString error;
+    QVERIFY2(server_.start(&error), qPrintable(error));
+    server_.applyToProcessEnvironment();
+    feeder_ = std::make_unique<PcmFeeder>(server_.fifoPath(), server_.sourceFormat());
+}
+
+QString MediaPlayerTest::newRecording(const QualityPreset& preset, const QString& name)
+{
+    const QString path = dir_.filePath(name);
+    createwav(preset, path);
+    return path;
+}
+
+void MediaPlayerTest::commandsNeedAnOpenDevice_data()
+{
+    using Command = std::function<void(TMediaPlayer&)>;
+    QTest::addColumn<Command>("command");
+    QTest::newRow("StartRecording") << Command([](TMediaPlayer& p) { p.StartRecording(); });
+    QTest::newRow("Stop") << Command([](TMediaPlayer& p) { p.Stop(); });
+    QTest::newRow("Pause") << Command([](TMediaPlayer& p) { p.Pause(); });
+    QTest::newRow("Resume") << Command([](TMediaPlayer& p) { p.Resume(); });
+    QTest::newRow("Save") << Command([](TMediaPlayer& p) { p.Save(); });
+    QTest::newRow("Play") << Command([](TMediaPlayer& p) { p.Play(); });
+}
+
+void MediaPlayerTest::commandsNeedAnOpenDevice()
+{
+    using Command = std::function<void(TMediaPlayer&)>;
+    QFETCH(Command, command);
+    TMediaPlayer player;
+    player.setFileName(newRecording(LowQuality, "never-opened.wav"));
+    QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, command(player));
+    player.Close(); // closing a closed device is no error
+    QVERIFY(!player.isOpen());
+}
+
+void MediaPlayerTest::openRejectsWhatItCannotUse_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // null: nothing is created
+
+    QByteArray lying = presetHeader(2, 16, 44100, 8);
+    put32(lying, 40, 1000000);
+    QByteArray noChannels = presetHeader(2, 16, 44100);
+    put16(noChannels, 22, 0);
+    QByteArray absurdRate = presetHeader(1, 8, 11025);
+    put32(absurdRate, 24, 0x7FFFFFFF);
+
+    QTest::newRow("missing") << "missing.wav" << QByteArray();
+    QTest::newRow("missing, other type") << "missing.mp3" << QByteArray();
+    QTest::newRow("empty wav") << "empty.wav" << QByteArray("");
+    QTest::newRow("empty ogg") << "empty.ogg" << QByteArray("");
+    QTest::newRow("text as wav") << "text.wav" << QByteArray("just some text, no sound\n");
+    QTest::newRow("text as flac") << "text.flac" << QByteArray("just some text, no sound\n");
+    QTest::newRow("data size past the end") << "lying.wav" << lying;
+    QTest::newRow("no channels") << "nochannels.wav" << noChannels;
+    QTest::newRow("absurd rate") << "absurd.wav" << absurdRate;
+    QTest::newRow("very long name") << QString(4000, 'a') + ".wav" << QByteArray();
+}
+
+void MediaPlayerTest::openRejectsWhatItCannotUse()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const QString path = dir_.filePath(name);
+    if (!bytes.isNull())
+        QVERIFY(writeFile(path, bytes));
+    TMediaPlayer player;
+    player.setFileName(path);
+    QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, player.Open());
+    QVERIFY(!player.isOpen());
+    if (!bytes.isNull())
+        QCOMPARE(readFile(path), bytes);
+
+    const QString directory = dir_.filePath("folder.wav");
+    QVERIFY(QDir().mkpath(directory));
+    player.setFileName(directory);
+    QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, player.Open());
+}
+
+void MediaPlayerTest::recordsAToneInEachQuality_data()
+{
+    QTest::addColumn<QualityPreset>("preset");
+    QTest::newRow("high") << HighQuality;
+    QTest::newRow("mid") << MidQuality;
+    QTest::newRow("low") << LowQuality;
+}
+
+void MediaPlayerTest::recordsAToneInEachQuality()
+{
+    QFETCH(QualityPreset, preset);
+    const QString path = newRecording(preset, QStringLiteral("tone%1.wav").arg(preset.code));
+    TMediaPlayer player;
+    player.setFileName(path);
+    player.Open();
+    player.StartRecording();
+    feeder_->feed(sineTone(440), 2.0);
+    QVERIFY(feeder_->waitUntilFed(Deadline));
+    waitForSound(path, 1.95);
+    player.Stop();
+    player.Save();
+    player.Close();
+
+    const WavContent wav = readWav(path);
+    QVERIFY(wav.valid);
+    QCOMPARE(wav.channels, preset.channels);
+    QCOMPARE(wav.bits, preset.bitsPerSample);
+    QCOMPARE(wav.rate, preset.sampleRate);
+    QVERIFY2(std::abs(wav.seconds() - 2.0) < 0.1, qPrintable(QString::number(wav.seconds())));
+    const double hertz = toneFrequency(firstChannel(wav.data, wav.channels, wav.bits), wav.rate);
+    QVERIFY2(std::abs(hertz - 440) < 440 * 0.02, qPrintable(QString::number(hertz)));
+}
+
+void MediaPlayerTest::keepsEverySampleThroughAWindowStall()
+{
+    const QString path = newRecording(HighQuality, "counter.wav");
+    TMediaPlayer player;
+    player.setFileName(path);
+    player.Open();
+    player.StartRecording();
+    const qint64 before = feeder_->framesFed();
+    feeder_->feed(sampleCounter(), 5.0);
+    waitForSound(path, 1.0);
+    QThread::sleep(3); // the window thread stalls; capture must not notice
+    QVERIFY(feeder_->waitUntilFed(Deadline));
+    const double fed = double(feeder_->framesFed() - before) / HighQuality.sampleRate;
+    waitForSound(path, fed);
+    player.Stop();
+    player.Save();
+    player.Close();
+
+    const WavContent wav = readWav(path);
+    QVERIFY(wav.valid);
+    QCOMPARE(wav.seconds(), fed);
+    QCOMPARE(counterBreaks(wav.data, wav.channels), 0);
+}
+
+void MediaPlayerTest::pauseKeepsThePausedSpanOut()
+{
+    const QString path = newRecording(HighQuality, "paused.wav");
+    TMediaPlayer player;
+    player.setFileName(path);
+    player.Open();
+    player.StartRecording();
+    feeder_->feed(sineTone(440), 1.0);
+    QVERIFY(feeder_->waitUntilFed(Deadline));
+    waitForSound(path, 0.95);
+    player.Pause(); // what the window does on pausing
+    player.Save();
+    const WavContent saved = readWav(path);
+    QVERIFY(saved.valid);
+
+    feeder_->feed(sineTone(880), 1.0);
+    feeder_->feed(silence(), 0.3);
+    QVERIFY(feeder_->waitUntilFed(Deadline));
+    QCOMPARE(readWav(path).data, saved.data);
+    player.StartRecording(); // and on resuming
+    player.Resume();
+    feeder_->feed(sineTone(440), 1.0);
+    QVERIFY(feeder_->waitUntilFed(Deadline));
+    waitForSound(path, saved.seconds() + 0.95);
+    player.Stop();
+    player.Save();
+    player.Close();
+
+    const WavContent wav = readWav(path);
+    QVERIFY(wav.valid);
+    QVERIFY(wav.data.startsWith(saved.data));
+    QVERIFY2(std::abs(wav.seconds() - 2.0) < 0.15, qPrintable(QString::number(wav.seconds())));
+    const QList<double> samples = firstChannel(wav.data, wav.channels, wav.bits);
+    const double ratio =
+        powerAt(samples, int(wav.rate), 880) / powerAt(samples, int(wav.rate), 440);
+    QVERIFY2(ratio < 0.005, qPrintable(QString::number(ratio)));
+}
+
+void MediaPlayerTest::reopeningCompletesTheRecording()
+{
+    const QString first = newRecording(HighQuality, "first.wav");
+    TMediaPlayer player;
+    player.setFileName(first);
+    player.Open();
+    player.StartRecording();
+    feeder_->feed(sampleCounter(), 1.0);
+    QVERIFY(feeder_->waitUntilFed(Deadline));
+    waitForSound(first, 1.0);
+
+    const QString second = newRecording(HighQuality, "second.wav");
+    player.setFileName(second);
+    player.Open(); // while the first still records
+    const WavContent kept = readWav(first);
+    QVERIFY(kept.valid);
+    QVERIFY2(kept.seconds() >= 1.0, qPrintable(QString::number(kept.seconds())));
+    QCOMPARE(counterBreaks(kept.data, kept.channels), 0);
+
+    player.StartRecording();
+    feeder_->feed(sampleCounter(), 0.5);
+    QVERIFY(feeder_->waitUntilFed(Deadline));
+    QVERIFY(waitForSound(second, 0.5).valid);
+    player.Close();
+    QCOMPARE(counterBreaks(readWav(second).data, 2), 0);
+}
+
+void MediaPlayerTest::destroyingCompletesTheRecording()
+{
+    const QString path = newRecording(MidQuality, "destroyed.wav");
+    auto player = std::make_unique<TMediaPlayer>();
+    player->setFileName(path);
+    player->Open();
+    player->StartRecording();
+    feeder_->feed(sineTone(440), 0.5);
+    QVERIFY(feeder_->waitUntilFed(Deadline));
+    waitForSound(path, 0.45);
+    player.reset();
+    const WavContent wav = readWav(path);
+    QVERIFY(wav.valid);
+    QVERIFY(wav.seconds() >= 0.45);
+}
+
+// The disk filling up, played by the process's file size limit (which binds root too).
+void MediaPlayerTest::writeErrorStopsCaptureAndFailsSave()
+{
+    const QString path = newRecording(HighQuality, "full.wav");
+    TMediaPlayer player;
+    QSignalSpy failed(&player, &TMediaPlayer::recordingFailed);
+    player.setFileName(path);
+    player.Open();
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved;
+    limit.rlim_cur = 44 + 44100 * 4 / 2 + 2; // half a second and half a frame
+    setrlimit(RLIMIT_FSIZE, &limit);
+    player.StartRecording();
+    feeder_->feed(sampleCounter(), 1.0, false);
+    const bool reported = failed.wait(Deadline);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    QVERIFY(reported);
+    QVERIFY(!failed.first().first().toString().isEmpty());
+
+    const WavContent wav = readWav(path);
+    QVERIFY(wav.valid);
+    QCOMPARE(wav.data.size(), 44100 * 4 / 2);
+    QCOMPARE(counterBreaks(wav.data, 2), 0);
+    QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, player.Save());
+    player.Close();
+    QCOMPARE(readWav(path).data, wav.data);
+    QVERIFY(feeder_->waitUntilFed(Deadline));
+}
+
+void MediaPlayerTest::cannotRecordIntoANonWavFile()
+{
+    const QString path = dir_.filePath("tone.flac");
+    QVERIFY(makeSound(path, {"-r", "44100", "-c", "1"}));
+    const QByteArray before = readFile(path);
+    TMediaPlayer player;
+    player.setFileName(path);
+    player.Open();
+    QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, player.StartRecording());
+    player.Close();
+    QCOMPARE(readFile(path), before);
+}
+
+void MediaPlayerTest::playsToTheDefaultOutput_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("format");
+    QTest::newRow("16-bit stereo wav") << "p16.wav" << QStringList{"-r", "44100", "-c", "2"};
+    QTest::newRow("8-bit mono wav") << "p8.wav" << QStringList{"-r", "11025", "-c", "1", "-b", "8"};
+    QTest::newRow("32-bit float wav")
+        << "pf.wav" << QStringList{"-r", "48000", "-c", "1", "-b", "32", "-e", "floating-point"};
+    QTest::newRow("64-bit float wav")
+        << "pd.wav" << QStringList{"-r", "8000", "-c", "1", "-b", "64", "-e", "floating-point"};
+    QTest::newRow("24-bit wav") << "p24.wav" << QStringList{"-r", "96000", "-c", "2", "-b", "24"};
+    QTest::newRow("flac") << "p.flac" << QStringList{"-r", "22050", "-c", "2"};
+    QTest::newRow("ogg") << "p.ogg" << QStringList{"-r", "44100", "-c", "2"};
+}
+
+void MediaPlayerTest::playsToTheDefaultOutput()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, format);
+    const QString path = dir_.filePath(name);
+    QVERIFY(makeSound(path, format));
+    const PcmFormat heard{44100, 2};
+    MonitorRecorder monitor(server_.environment(), server_.sinkMonitor(), heard);
+    QVERIFY(monitor.start());
+    QTRY_VERIFY_WITH_TIMEOUT(!server_.pactl({"list", "short", "source-outputs"}).isEmpty(),
+                             Deadline);
+    TMediaPlayer player;
+    player.setFileName(path);
+    player.Open();
+    player.Play();
+
+    const int onePass = int(0.5 * heard.rate); // a 0.6 s tone is loud for over 0.5 s
+    auto endedAfter = [&](int passes) {
+        const Loudness heardSoFar = loudness(monitor.recorded(), 2);
+        return heardSoFar.loud > passes * onePass && heardSoFar.quietAtEnd > heard.rate / 4;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(endedAfter(1), Deadline);
+    const double hertz =
+        toneFrequency(trimSilence(firstChannel(monitor.recorded(), 2, 16)), heard.rate);
+    QVERIFY2(std::abs(hertz - 440) < 440 * 0.02, qPrintable(QString::number(hertz)));
+    QVERIFY(player.isOpen()); // the device stays open at the end
+
+    player.Play(); // at the end: from the start again
+    QTRY_VERIFY_WITH_TIMEOUT(endedAfter(2), Deadline);
+    player.Close();
+}
+
+void MediaPlayerTest::savingAPlayedFileChangesNothing()
+{
+    const QString path = dir_.filePath("saved.wav");
+    QVERIFY(makeSound(path, {"-r", "22050", "-c", "1"}));
+    const QByteArray before = readFile(path);
+    TMediaPlayer player;
+    player.setFileName(path);
+    player.Open();
+    player.Play();
+    player.Stop();
+    player.Save();
+    player.Close();
+    QCOMPARE(readFile(path), before);
+}
+
+QTEST_GUILESS_MAIN(MediaPlayerTest)
+#include "MediaPlayerTest.moc"

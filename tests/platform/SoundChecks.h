@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+// Samples of the first channel of interleaved PCM, centred on zero and scaled to ±1.
+// bits is 8 (unsigned) or 16 (signed little-endian).
+QList<double> firstChannel(const QByteArray& data, int channels, int bits);
+
+// The frequency of a steady tone from its rising crossings through a small band around
+// zero (robust against noise at the crossing); 0 when there is no tone.
+double toneFrequency(const QList<double>& samples, int rate);
+
+// The power of the signal at one frequency (Goertzel), per sample.
+double powerAt(const QList<double>& samples, int rate, double hertz);
+
+// The samples from the first to the last one louder than `floor`.
+QList<double> trimSilence(const QList<double>& samples, double floor = 0.05);
+
+// Of the first channel of 16-bit PCM: how many samples are louder than `floor`, and how
+// many quiet ones follow the last loud one.
+struct Loudness {
+    int loud = 0;
+    int quietAtEnd = 0;
+};
+Loudness loudness(const QByteArray& data, int channels, double floor = 0.05);
+
+// For a recorded 16-bit sample counter: the number of frames that do not follow on from the
+// frame before (a gap, a repeat, or channels that disagree). 0 for one unbroken run.
+int counterBreaks(const QByteArray& data, int channels);
