@@ -1,4 +1,5 @@
 // The window's controls: where each sits, what it says, the order Tab visits them in.
+#include "app/Application.h"
 #include "app/Main.h"
 #include "platform/ImagePanel.h"
 #include "platform/MediaPlayer.h"
@@ -143,10 +144,18 @@ void TFrmMain::connectEvents()
     connect(sBtnSelPath, &QPushButton::clicked, this, &TFrmMain::sBtnSelPathClick);
     connect(iTmrRecTime, &QTimer::timeout, this, &TFrmMain::iTmrRecTimeTimer);
     connect(sEdtPath, &QLineEdit::textChanged, this, &TFrmMain::sEdtPathChange);
+    // A refused settings write is shown here rather than unwound through the button's own
+    // click handling, which would leave the buttons unpainted, showing another quality than
+    // the one the next recording uses.
     const auto whenChecked = [this](QRadioButton* b, void (TFrmMain::*handler)()) {
         connect(b, &QRadioButton::toggled, this, [this, handler](bool checked) {
-            if (checked)
+            if (!checked)
+                return;
+            try {
                 (this->*handler)();
+            } catch (const std::exception& error) {
+                TApplication::ShowException(error);
+            }
         });
     };
     whenChecked(sRBHigh, &TFrmMain::sRBHighClick);
