@@ -6,7 +6,9 @@
 #include "tests/settings/TestHome.h"
 #include "ui/Skins.h"
 
+#include <QGroupBox>
 #include <QRadioButton>
+#include <QScreen>
 
 namespace
 {
@@ -27,6 +29,20 @@ QRadioButton* checkedQuality(const TFrmMain& window)
         if (button->isChecked())
             return button;
     return nullptr;
+}
+
+// The screen shows a widget as it would draw itself now: no change of its state was left
+// unpainted.
+bool shownAsItIs(QWidget& widget)
+{
+    QWidget* window = widget.window();
+    const QRect area(widget.mapTo(window, QPoint(0, 0)), widget.size());
+    const QImage shown =
+        window->screen()
+            ->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    return shown == window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -62,6 +78,7 @@ private slots:
             QVERIFY(!QFile::exists(home->settingsFile()));
             QTest::mouseClick(w->sRBMid, Qt::LeftButton);
             QVERIFY(w->sRBMid->isChecked());
+            QTRY_VERIFY(shownAsItIs(*w->suiGroupBox1));
         }
         QCOMPARE(home->readSettings(), sonvelleSettings("\"Quality\"=dword:00000002\n"));
 
@@ -150,6 +167,8 @@ private slots:
             QTest::mouseClick(w->sRBMid, Qt::LeftButton);
             QTest::mouseClick(w->sRBHigh, Qt::LeftButton);
             stillHandlesClicks = w->isVisible() && w->sRBHigh->isChecked();
+            // The buttons show the quality that the next recording will use.
+            QTRY_VERIFY(shownAsItIs(*w->suiGroupBox1));
         }
         QVERIFY(startedLow);
         QCOMPARE(startPath, expectedPath);
