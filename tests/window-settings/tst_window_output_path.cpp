@@ -5,6 +5,8 @@
 #include "platform/Tag.h"
 #include "tests/settings/TestHome.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -54,6 +56,25 @@ class TestWindowOutputPath : public QObject
         QCOMPARE(user->boxes.size(), before + 1);
         QCOMPARE(user->boxes.last().text, deviceError);
         QVERIFY(w.sBtnRecord->isEnabled());
+    }
+
+    // Runs Save-as through the button "保存为..." or through the menu 文件 ▸ 新建, with the
+    // mouse.
+    void saveAs(TFrmMain& w, bool fromTheMenu)
+    {
+        if (!fromTheMenu) {
+            QTest::mouseClick(w.sBtnSelPath, Qt::LeftButton);
+            return;
+        }
+        QAction* file = w.sMenu->actions().value(0);
+        QVERIFY(file && file->menu());
+        QMenu* menu = file->menu();
+        QTest::mouseClick(w.sMenu, Qt::LeftButton, {}, w.sMenu->actionGeometry(file).center());
+        QTRY_VERIFY(menu->isVisible());
+        QAction* entry = menu->findChild<QAction*>(QStringLiteral("New1"));
+        QVERIFY(entry);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        QVERIFY(!menu->isVisible());
     }
 
 private slots:
@@ -182,15 +203,23 @@ private slots:
         QCOMPARE(user->boxTexts(), QStringList());
     }
 
+    void refusedStoreKeepsTheOldBase_data()
+    {
+        QTest::addColumn<bool>("fromTheMenu");
+        QTest::newRow("保存为...") << false;
+        QTest::newRow("文件 ▸ 新建") << true;
+    }
+
     void refusedStoreKeepsTheOldBase()
     {
+        QFETCH(bool, fromTheMenu);
         const QString old = home->filePath(QStringLiteral("old.wav"));
         const QString folder = home->filePath(QStringLiteral("x"));
         QVERIFY(QDir().mkpath(folder));
         auto w = startWindow();
         QVERIFY(w);
         user->chooseInNextFileDialog(home->path(), QStringLiteral("old.wav"));
-        QTest::mouseClick(w->sBtnSelPath, Qt::LeftButton);
+        saveAs(*w, fromTheMenu);
         QCOMPARE(w->iFileName->text(), old);
         record(*w);
         QCOMPARE(w->sEdtPath->text(), home->filePath(QStringLiteral("old1.wav")));
@@ -201,7 +230,7 @@ private slots:
         QVERIFY(makeFile(home->settingsFolder()));
 
         user->chooseInNextFileDialog(folder, QStringLiteral("b.mp3"), 1);
-        QTest::mouseClick(w->sBtnSelPath, Qt::LeftButton);
+        saveAs(*w, fromTheMenu);
         QCOMPARE(user->boxTexts().last(), QStringLiteral("Failed to set data for 'FilePath'"));
         QCOMPARE(user->boxes.last().title, QStringLiteral("Error"));
         QCOMPARE(user->boxes.last().icon, QMessageBox::Critical);
@@ -214,7 +243,11 @@ private slots:
         QCOMPARE(w->sEdtPath->text(), home->filePath(QStringLiteral("old2.wav")));
         QCOMPARE(fileSize(home->filePath(QStringLiteral("old2.wav"))), 44);
         QVERIFY(!QFile::exists(folder + QStringLiteral("/b1.wav")));
-        QVERIFY(w->isVisible());
+
+        // The same way in still opens the dialog.
+        saveAs(*w, fromTheMenu);
+        QCOMPARE(user->fileDialogs, 3);
+        QCOMPARE(w->iFileName->text(), old);
     }
 };
 
