@@ -1,4 +1,4 @@
-#include "PrivatePulseServer.h"
+#include "SinkVolume.h"
 #include "platform/PulseStereoVolume.h"
 #include "platform/WaveOutVolume.h"
 
@@ -22,7 +22,7 @@ private slots:
     void noServerFailsQuickly();
 
 private:
-    PrivatePulseServer server_;
+    PulseServer server_;
 };
 
 namespace
@@ -35,13 +35,15 @@ constexpr qint64 slackMs = 1500;
 
 void TestWaveOutVolume::initTestCase()
 {
-    QVERIFY(server_.start());
+    QString error;
+    QVERIFY2(server_.start(&error), qPrintable(error));
+    server_.applyToProcessEnvironment();
 }
 
 void TestWaveOutVolume::init()
 {
-    QVERIFY(server_.pactl({"set-default-sink", "out"}));
-    QVERIFY(server_.setSinkVolume({PA_VOLUME_NORM, PA_VOLUME_NORM}));
+    QVERIFY(!server_.pactl({"set-default-sink", testSink}).isNull());
+    QVERIFY(setSinkVolume(server_, {PA_VOLUME_NORM, PA_VOLUME_NORM}));
 }
 
 void TestWaveOutVolume::writtenLevelsReadBack_data()
@@ -62,7 +64,7 @@ void TestWaveOutVolume::writtenLevelsReadBack()
 
     QVERIFY(waveOutSetVolume(volumeWordOf({left, right})));
     const QList<quint32> onServer{serverVolumeOfLevel(left), serverVolumeOfLevel(right)};
-    QCOMPARE(server_.sinkVolume(), onServer);
+    QCOMPARE(sinkVolume(server_), onServer);
 
     quint32 word = 0;
     QVERIFY(waveOutGetVolume(word));
@@ -71,7 +73,7 @@ void TestWaveOutVolume::writtenLevelsReadBack()
 
 void TestWaveOutVolume::readsVolumeSetElsewhere()
 {
-    QVERIFY(server_.setSinkVolume({PA_VOLUME_NORM / 4, PA_VOLUME_NORM * 3 / 2}));
+    QVERIFY(setSinkVolume(server_, {PA_VOLUME_NORM / 4, PA_VOLUME_NORM * 3 / 2}));
     quint32 word = 0;
     QVERIFY(waveOutGetVolume(word));
     QCOMPARE(stereoLevelsOfWord(word), (StereoLevels{0x4000, 0xFFFF}));
@@ -79,13 +81,15 @@ void TestWaveOutVolume::readsVolumeSetElsewhere()
 
 void TestWaveOutVolume::monoSinkTakesTheLeftLevel()
 {
-    QVERIFY(server_.pactl(
-        {"load-module", "module-null-sink", "sink_name=mono", "channels=1", "channel_map=mono"}));
-    QVERIFY(server_.pactl({"set-default-sink", "mono"}));
+    QVERIFY(!server_
+                 .pactl({"load-module", "module-null-sink", "sink_name=mono", "channels=1",
+                         "channel_map=mono"})
+                 .isNull());
+    QVERIFY(!server_.pactl({"set-default-sink", "mono"}).isNull());
 
     QVERIFY(waveOutSetVolume(volumeWordOf({0x1000, 0x2000})));
-    QCOMPARE(server_.sinkVolume("mono"), QList<quint32>{serverVolumeOfLevel(0x1000)});
-    QCOMPARE(server_.sinkVolume("out"), (QList<quint32>{PA_VOLUME_NORM, PA_VOLUME_NORM}));
+    QCOMPARE(sinkVolume(server_, "mono"), QList<quint32>{serverVolumeOfLevel(0x1000)});
+    QCOMPARE(sinkVolume(server_), (QList<quint32>{PA_VOLUME_NORM, PA_VOLUME_NORM}));
 
     quint32 word = 0;
     QVERIFY(waveOutGetVolume(word));
@@ -107,7 +111,7 @@ void TestWaveOutVolume::stuckServerCostsOnlyAMoment()
     QCOMPARE(word, 0u);
     QVERIFY(!written);
     QVERIFY2(elapsed < 2 * callBudgetMs + slackMs, qPrintable(QString::number(elapsed)));
-    QCOMPARE(server_.sinkVolume(), (QList<quint32>{PA_VOLUME_NORM, PA_VOLUME_NORM}));
+    QCOMPARE(sinkVolume(server_), (QList<quint32>{PA_VOLUME_NORM, PA_VOLUME_NORM}));
 }
 
 void TestWaveOutVolume::noServerFailsQuickly()

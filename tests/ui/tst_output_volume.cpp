@@ -1,4 +1,4 @@
-#include "PrivatePulseServer.h"
+#include "SinkVolume.h"
 #include "platform/PulseStereoVolume.h"
 #include "ui/OutputVolume.h"
 
@@ -96,25 +96,27 @@ private slots:
 
 private:
     Levels sinkLevels() const;
-    PrivatePulseServer server_;
+    PulseServer server_;
 };
 
 Levels TestOutputVolume::sinkLevels() const
 {
     Levels levels;
-    for (quint32 volume : server_.sinkVolume())
+    for (quint32 volume : sinkVolume(server_))
         levels << levelOfServerVolume(volume);
     return levels;
 }
 
 void TestOutputVolume::initTestCase()
 {
-    QVERIFY(server_.start());
+    QString error;
+    QVERIFY2(server_.start(&error), qPrintable(error));
+    server_.applyToProcessEnvironment();
 }
 
 void TestOutputVolume::init()
 {
-    QVERIFY(server_.setSinkVolume({PA_VOLUME_NORM, PA_VOLUME_NORM}));
+    QVERIFY(setSinkVolume(server_, {PA_VOLUME_NORM, PA_VOLUME_NORM}));
 }
 
 void TestOutputVolume::startUpTakesTheLeftChannel_data()
@@ -136,8 +138,8 @@ void TestOutputVolume::startUpTakesTheLeftChannel()
     QFETCH(int, level);
     QFETCH(Levels, after);
 
-    QVERIFY(server_.setSinkVolume(
-        {serverVolumeOfLevel(before.at(0)), serverVolumeOfLevel(before.at(1))}));
+    QVERIFY(setSinkVolume(server_,
+                          {serverVolumeOfLevel(before.at(0)), serverVolumeOfLevel(before.at(1))}));
     VolumeControls controls;
     GetCurrentPlayVolume(&controls.slider);
 
@@ -176,7 +178,7 @@ void TestOutputVolume::actionThatKeepsThePositionWritesAgain()
 {
     VolumeControls controls;
     controls.slider.setValue(255);
-    QVERIFY(server_.setSinkVolume({PA_VOLUME_NORM / 2, PA_VOLUME_NORM / 4}));
+    QVERIFY(setSinkVolume(server_, {PA_VOLUME_NORM / 2, PA_VOLUME_NORM / 4}));
 
     perform(Action::KeyEnd, controls.slider);
 
