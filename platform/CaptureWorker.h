@@ -3,12 +3,13 @@
 #include "platform/WavAppender.h"
 
 #include <QAudio>
+#include <QIODevice>
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
 class QAudioSource;
-class QIODevice;
 class QTimer;
 
 // Captures the default input into a WAV file. Lives on its own thread (see DeviceThread):
@@ -43,7 +44,7 @@ private:
 
     std::unique_ptr<WavAppender> file_;
     QAudioSource* source_ = nullptr;
-    QIODevice* input_ = nullptr;
+    QPointer<QIODevice> input_; // the source deletes it when the stream fails
     QTimer* sizeTimer_;
     bool paused_ = false;
     QString failure_;

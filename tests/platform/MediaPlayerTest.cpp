@@ -23,18 +23,6 @@ namespace
 
 constexpr int Deadline = 20000;
 
-// Waits until the file's header says it holds at least `seconds` of sound.
-WavContent waitForSound(const QString& path, double seconds)
-{
-    const QDeadlineTimer deadline(Deadline);
-    WavContent wav = readWav(path);
-    while (wav.seconds() < seconds && !deadline.hasExpired()) {
-        QTest::qWait(20);
-        wav = readWav(path);
-    }
-    return wav;
-}
-
 bool makeSound(const QString& path, const QStringList& format, double seconds = 0.6)
 {
     QStringList args{QStringLiteral("-n")};
@@ -178,7 +166,7 @@ void MediaPlayerTest::recordsAToneInEachQuality()
     player.StartRecording();
     feeder_->feed(sineTone(440), 2.0);
     QVERIFY(feeder_->waitUntilFed(Deadline));
-    waitForSound(path, 1.95);
+    waitForSound(path, Deadline, 1.95);
     player.Stop();
     player.Save();
     player.Close();
@@ -202,11 +190,11 @@ void MediaPlayerTest::keepsEverySampleThroughAWindowStall()
     player.StartRecording();
     const qint64 before = feeder_->framesFed();
     feeder_->feed(sampleCounter(), 5.0);
-    waitForSound(path, 1.0);
+    waitForSound(path, Deadline, 1.0);
     QThread::sleep(3); // the window thread stalls; capture must not notice
     QVERIFY(feeder_->waitUntilFed(Deadline));
     const double fed = double(feeder_->framesFed() - before) / HighQuality.sampleRate;
-    waitForSound(path, fed);
+    waitForSound(path, Deadline, fed);
     player.Stop();
     player.Save();
     player.Close();
@@ -226,7 +214,7 @@ void MediaPlayerTest::pauseKeepsThePausedSpanOut()
     player.StartRecording();
     feeder_->feed(sineTone(440), 1.0);
     QVERIFY(feeder_->waitUntilFed(Deadline));
-    waitForSound(path, 0.95);
+    waitForSound(path, Deadline, 0.95);
     player.Pause(); // what the window does on pausing
     player.Save();
     const WavContent saved = readWav(path);
@@ -240,7 +228,7 @@ void MediaPlayerTest::pauseKeepsThePausedSpanOut()
     player.Resume();
     feeder_->feed(sineTone(440), 1.0);
     QVERIFY(feeder_->waitUntilFed(Deadline));
-    waitForSound(path, saved.seconds() + 0.95);
+    waitForSound(path, Deadline, saved.seconds() + 0.95);
     player.Stop();
     player.Save();
     player.Close();
@@ -264,7 +252,7 @@ void MediaPlayerTest::reopeningCompletesTheRecording()
     player.StartRecording();
     feeder_->feed(sampleCounter(), 1.0);
     QVERIFY(feeder_->waitUntilFed(Deadline));
-    waitForSound(first, 1.0);
+    waitForSound(first, Deadline, 1.0);
 
     const QString second = newRecording(HighQuality, "second.wav");
     player.setFileName(second);
@@ -277,7 +265,7 @@ void MediaPlayerTest::reopeningCompletesTheRecording()
     player.StartRecording();
     feeder_->feed(sampleCounter(), 0.5);
     QVERIFY(feeder_->waitUntilFed(Deadline));
-    QVERIFY(waitForSound(second, 0.5).valid);
+    QVERIFY(waitForSound(second, Deadline, 0.5).valid);
     player.Close();
     QCOMPARE(counterBreaks(readWav(second).data, 2), 0);
 }
@@ -291,7 +279,7 @@ void MediaPlayerTest::destroyingCompletesTheRecording()
     player->StartRecording();
     feeder_->feed(sineTone(440), 0.5);
     QVERIFY(feeder_->waitUntilFed(Deadline));
-    waitForSound(path, 0.45);
+    waitForSound(path, Deadline, 0.45);
     player.reset();
     const WavContent wav = readWav(path);
     QVERIFY(wav.valid);

@@ -2,7 +2,9 @@
 
 #include "recording/WavHeader.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QTest>
 #include <QtEndian>
 
 QByteArray presetHeader(quint16 channels, quint16 bits, quint32 rate, quint32 dataSize)
@@ -51,5 +53,16 @@ WavContent readWav(const QString& path)
     const quint32 dataSize = get32(bytes, 40);
     wav.valid = get32(bytes, 4) == 36 + dataSize && bytes.size() == 44 + qsizetype(dataSize);
     wav.data = bytes.mid(44, dataSize);
+    return wav;
+}
+
+WavContent waitForSound(const QString& path, int timeoutMs, double seconds)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    WavContent wav = readWav(path);
+    while (wav.seconds() < seconds && !deadline.hasExpired()) {
+        QTest::qWait(20);
+        wav = readWav(path);
+    }
     return wav;
 }

@@ -23,3 +23,7 @@ struct WavContent {
     double seconds() const { return rate ? double(frames()) / rate : 0; }
 };
 WavContent readWav(const QString& path);
+
+// Waits until the file's header says it holds at least `seconds` of sound, or timeoutMs
+// has passed; what the file holds then.
+WavContent waitForSound(const QString& path, int timeoutMs, double seconds);
