@@ -17,6 +17,20 @@ public:
     static void ShowException(const std::exception& error);
 };
 
+// A command for a signal connection that shows its exception in the error box right where
+// it happens, instead of unwinding through the toolkit's own click or menu handling (which
+// would leave the control half updated).
+template <typename Command> auto guarded(Command command)
+{
+    return [command](auto&&...) {
+        try {
+            command();
+        } catch (const std::exception& error) {
+            TApplication::ShowException(error);
+        }
+    };
+}
+
 // Under a Wayland session the recorder runs through XWayland, where its hot keys work,
 // unless the user chose a platform. Call before the application object exists.
 void preferXWayland(int argc, char** argv);

@@ -1,5 +1,4 @@
 #include "app/Main.h"
-#include "app/Application.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/HotKeyDecode.h"
 #include "platform/ImagePanel.h"
@@ -67,11 +66,7 @@ void TFrmMain::FormCreate()
     sEdtPath->setText(startupOutputPath(programDirectory()));
     iFileName->setText(sEdtPath->text());
     applyStoredSkin(*sFrmMain);
-    try {
-        qualityButton(restoredQuality(GetQuality()))->setChecked(true);
-    } catch (const std::exception& error) {
-        TApplication::ShowException(error);
-    }
+    qualityButton(restoredQuality(GetQuality()))->setChecked(true);
 }
 
 QRadioButton* TFrmMain::qualityButton(const QualityPreset& preset) const

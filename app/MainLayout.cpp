@@ -141,21 +141,15 @@ void TFrmMain::connectEvents()
     connect(sBtnPlay, &QPushButton::clicked, this, &TFrmMain::sBtnPlayClick);
     connect(sBtnPause, &QPushButton::clicked, this, &TFrmMain::sBtnPauseClick);
     connect(sBtnStop, &QPushButton::clicked, this, &TFrmMain::sBtnStopClick);
-    connect(sBtnSelPath, &QPushButton::clicked, this, &TFrmMain::sBtnSelPathClick);
+    connect(sBtnSelPath, &QPushButton::clicked, this, guarded([this] { sBtnSelPathClick(); }));
     connect(iTmrRecTime, &QTimer::timeout, this, &TFrmMain::iTmrRecTimeTimer);
     connect(sEdtPath, &QLineEdit::textChanged, this, &TFrmMain::sEdtPathChange);
-    // A refused settings write is shown here rather than unwound through the button's own
-    // click handling, which would leave the buttons unpainted, showing another quality than
-    // the one the next recording uses.
+    // A refused settings write is shown from the connection, so the buttons keep showing
+    // the quality the next recording uses.
     const auto whenChecked = [this](QRadioButton* b, void (TFrmMain::*handler)()) {
         connect(b, &QRadioButton::toggled, this, [this, handler](bool checked) {
-            if (!checked)
-                return;
-            try {
-                (this->*handler)();
-            } catch (const std::exception& error) {
-                TApplication::ShowException(error);
-            }
+            if (checked)
+                guarded([this, handler] { (this->*handler)(); })();
         });
     };
     whenChecked(sRBHigh, &TFrmMain::sRBHighClick);

@@ -1,4 +1,5 @@
 // The menu bar: every entry with its text, its object name and the command behind it.
+#include "app/Application.h"
 #include "app/Main.h"
 #include "platform/SkinForm.h"
 
@@ -57,7 +58,8 @@ void TFrmMain::buildMenu()
         for (const Entry& e : m.entries) {
             QAction* action = menu->addAction(QString::fromUtf8(e.text));
             action->setObjectName(QLatin1String(e.name));
-            connect(action, &QAction::triggered, this, e.command);
+            connect(action, &QAction::triggered, this,
+                    guarded([this, command = e.command] { (this->*command)(); }));
         }
     }
     sFrmMain->setMenu(sMenu);

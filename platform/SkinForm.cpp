@@ -19,7 +19,7 @@ QString menuStyleSheet(const FrameStyle& s)
     const int itemPadding = qMax(0, (s.menuItemHeight - 13) / 2);
     return QStringLiteral(
                "QMenuBar { background: %1; border: none; }"
-               "QMenuBar::item { background: transparent; padding: 3px 7px; color: black; }"
+               "QMenuBar::item { background: transparent; padding: 1px 7px; color: black; }"
                "QMenuBar::item:selected, QMenuBar::item:pressed { background: %2; color: %3; }"
                "QMenu { background: white; border: 1px solid %4; }"
                "QMenu::item { padding: %5px 24px %5px 32px; color: black; }"
