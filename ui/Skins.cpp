@@ -9,121 +9,62 @@
 namespace
 {
 
-struct SkinEntry {
+// One row a style: the number it is stored under, the frame values its look is known by,
+// and the title bar and menu colours of our own making.
+struct Skin {
     int code;
     TsuiUIStyle style;
+    quint32 background, border; // as stored: red in the low byte
+    int borderWidth, cornerRadius, minimumWidth;
+    QRgb titleText, titleTop, titleBottom, menuHighlight;
 };
 
-// The one place stored codes meet styles.
-constexpr std::array<SkinEntry, 5> SkinCodes{{
-    {1, TsuiUIStyle::WinXP},
-    {2, TsuiUIStyle::MacOS},
-    {3, TsuiUIStyle::DeepBlue},
-    {4, TsuiUIStyle::BlueGlass},
-    {5, TsuiUIStyle::Protein},
+constexpr std::array<Skin, 5> Skins{{
+    {1, TsuiUIStyle::WinXP, 14609391, 13118464, 3, 13, 150, 0xffffff, 0x3a8df5, 0x0b4fd0, 0x316ac5},
+    {2, TsuiUIStyle::MacOS, 15198183, 8355711, 1, 0, 130, 0x000000, 0xf4f4f4, 0xc9c9c9, 0x3d6fd8},
+    {3, TsuiUIStyle::DeepBlue, 15263976, 0, 1, 0, 130, 0xffffff, 0x2a4b86, 0x0a1c45, 0x1d3f7a},
+    {4, TsuiUIStyle::BlueGlass, 15198183, 0, 1, 11, 270, 0xffffff, 0xa8d4fa, 0x2f78c8, 0x4a90d9},
+    {5, TsuiUIStyle::Protein, 16514043, 0, 1, 0, 130, 0xffffff, 0x8a6fa8, 0x4d356b, 0x6b508c},
 }};
 
-QColor stored(quint32 colour)
+const Skin& skinOf(TsuiUIStyle style)
 {
-    return QColor(rgbFromStoredColour(colour));
-}
-
-struct Look {
-    quint32 background, border;
-    int borderWidth, cornerRadius, minimumWidth;
-    QColor titleText, titleTop, titleBottom, menuHighlight;
-};
-
-Look lookOf(TsuiUIStyle style)
-{
-    switch (style) {
-    case TsuiUIStyle::WinXP:
-        return {14609391,
-                13118464,
-                3,
-                13,
-                150,
-                Qt::white,
-                QColor(0x3a, 0x8d, 0xf5),
-                QColor(0x0b, 0x4f, 0xd0),
-                QColor(0x31, 0x6a, 0xc5)};
-    case TsuiUIStyle::DeepBlue:
-        return {15263976,
-                0,
-                1,
-                0,
-                130,
-                Qt::white,
-                QColor(0x2a, 0x4b, 0x86),
-                QColor(0x0a, 0x1c, 0x45),
-                QColor(0x1d, 0x3f, 0x7a)};
-    case TsuiUIStyle::Protein:
-        return {16514043,
-                0,
-                1,
-                0,
-                130,
-                Qt::white,
-                QColor(0x8a, 0x6f, 0xa8),
-                QColor(0x4d, 0x35, 0x6b),
-                QColor(0x6b, 0x50, 0x8c)};
-    case TsuiUIStyle::BlueGlass:
-        return {15198183,
-                0,
-                1,
-                11,
-                270,
-                Qt::white,
-                QColor(0xa8, 0xd4, 0xfa),
-                QColor(0x2f, 0x78, 0xc8),
-                QColor(0x4a, 0x90, 0xd9)};
-    case TsuiUIStyle::MacOS:
-        break;
+    for (const Skin& skin : Skins) {
+        if (skin.style == style)
+            return skin;
     }
-    return {15198183,
-            8355711,
-            1,
-            0,
-            130,
-            Qt::black,
-            QColor(0xf4, 0xf4, 0xf4),
-            QColor(0xc9, 0xc9, 0xc9),
-            QColor(0x3d, 0x6f, 0xd8)};
+    return Skins[1];
 }
 
 } // namespace
 
 TsuiUIStyle styleForCode(int code)
 {
-    for (const SkinEntry& e : SkinCodes) {
-        if (e.code == code)
-            return e.style;
+    for (const Skin& skin : Skins) {
+        if (skin.code == code)
+            return skin.style;
     }
     return TsuiUIStyle::MacOS;
 }
 
 int codeForStyle(TsuiUIStyle style)
 {
-    for (const SkinEntry& e : SkinCodes) {
-        if (e.style == style)
-            return e.code;
-    }
-    return 2;
+    return skinOf(style).code;
 }
 
 FrameStyle frameStyleFor(TsuiUIStyle style)
 {
-    const Look look = lookOf(style);
+    const Skin& skin = skinOf(style);
     FrameStyle s;
-    s.background = stored(look.background);
-    s.border = stored(look.border);
-    s.borderWidth = look.borderWidth;
-    s.cornerRadius = look.cornerRadius;
-    s.minimumWidth = look.minimumWidth;
-    s.titleText = look.titleText;
-    s.titleTop = look.titleTop;
-    s.titleBottom = look.titleBottom;
-    s.menuHighlight = look.menuHighlight;
+    s.background = QColor(rgbFromStoredColour(skin.background));
+    s.border = QColor(rgbFromStoredColour(skin.border));
+    s.borderWidth = skin.borderWidth;
+    s.cornerRadius = skin.cornerRadius;
+    s.minimumWidth = skin.minimumWidth;
+    s.titleText = QColor(skin.titleText);
+    s.titleTop = QColor(skin.titleTop);
+    s.titleBottom = QColor(skin.titleBottom);
+    s.menuHighlight = QColor(skin.menuHighlight);
     s.menuHighlightText = Qt::white;
     const bool mac = style == TsuiUIStyle::MacOS;
     s.menuItemHeight = mac ? 20 : 21;
