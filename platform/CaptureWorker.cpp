@@ -1,25 +1,12 @@
 #include "platform/CaptureWorker.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSource>
-#include <QMediaDevices>
+#include "platform/PulseCaptureStream.h"
+
 #include <QTimer>
 
 namespace
 {
-
 constexpr int SizeUpdateMs = 250;
-
-QAudioFormat formatOf(const WavLayout& wav)
-{
-    QAudioFormat format;
-    format.setSampleRate(int(wav.sampleRate));
-    format.setChannelCount(wav.channels);
-    format.setSampleFormat(wav.bitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
-    return format;
-}
-
 } // namespace
 
 CaptureWorker::CaptureWorker(std::unique_ptr<WavAppender> file)
@@ -44,22 +31,14 @@ QString CaptureWorker::start()
     if (!file_)
         return QStringLiteral("the recording is closed");
     paused_ = false;
-    if (source_)
+    if (stream_)
         return {};
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (device.isNull())
-        return QStringLiteral("no sound input");
-    const QAudioFormat format = formatOf(file_->layout());
-    if (!device.isFormatSupported(format))
-        return QStringLiteral("the sound input cannot record this format");
-    source_ = new QAudioSource(device, format, this);
-    connect(source_, &QAudioSource::stateChanged, this, &CaptureWorker::onStateChanged);
-    input_ = source_->start();
-    if (!input_ || source_->error() != QAudio::NoError) {
-        releaseSource();
-        return QStringLiteral("the sound input cannot be opened");
-    }
-    connect(input_, &QIODevice::readyRead, this, &CaptureWorker::takeAvailable);
+    auto stream = std::make_unique<PulseCaptureStream>(file_->layout());
+    connect(stream.get(), &PulseCaptureStream::readyRead, this, &CaptureWorker::takeAvailable);
+    connect(stream.get(), &PulseCaptureStream::failed, this, &CaptureWorker::abandon);
+    if (const QString error = stream->start(); !error.isEmpty())
+        return error;
+    stream_ = std::move(stream);
     sizeTimer_->start();
     return {};
 }
@@ -67,56 +46,43 @@ QString CaptureWorker::start()
 void CaptureWorker::pause()
 {
     takeAvailable();
-    paused_ = source_ != nullptr;
+    paused_ = stream_ != nullptr;
 }
 
 void CaptureWorker::takeAvailable()
 {
-    if (!input_)
+    if (!stream_)
         return;
-    const QByteArray bytes = input_->readAll();
+    const QByteArray bytes = stream_->readAll();
     if (paused_ || bytes.isEmpty() || !file_)
         return;
     if (!file_->append(bytes.constData(), bytes.size()))
         abandon(file_->errorString());
 }
 
-void CaptureWorker::onStateChanged(QAudio::State state)
-{
-    if (state == QAudio::StoppedState && source_ && source_->error() != QAudio::NoError)
-        abandon(QStringLiteral("the sound input went away"));
-}
-
 void CaptureWorker::abandon(const QString& reason)
 {
     if (!failure_.isEmpty())
         return;
+    takeAvailable(); // what arrived before the failure still goes to the file
     failure_ = reason;
-    releaseSource();
+    releaseStream();
     if (file_)
         file_->sync();
     emit failed(reason);
 }
 
-void CaptureWorker::releaseSource()
+void CaptureWorker::releaseStream()
 {
     sizeTimer_->stop();
-    if (!source_)
-        return;
-    source_->disconnect(this);
-    if (input_)
-        input_->disconnect(this);
-    source_->stop();
-    source_->deleteLater();
-    source_ = nullptr;
-    input_ = nullptr;
+    stream_.reset();
     paused_ = false;
 }
 
 void CaptureWorker::stop()
 {
     takeAvailable();
-    releaseSource();
+    releaseStream();
 }
 
 QString CaptureWorker::save()

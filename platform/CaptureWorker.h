@@ -2,17 +2,15 @@
 
 #include "platform/WavAppender.h"
 
-#include <QAudio>
-#include <QIODevice>
 #include <QObject>
-#include <QPointer>
 
 #include <memory>
 
-class QAudioSource;
+class PulseCaptureStream;
 class QTimer;
 
-// Captures the default input into a WAV file. Lives on its own thread (see DeviceThread):
+// Captures the default input (see PulseCaptureStream) into a WAV file. Lives on its own
+// thread (see DeviceThread):
 // every method runs there. Samples go to the file as they arrive and the file's sizes are
 // brought up to date every quarter second, so the file is a valid WAV at every moment.
 // While paused the stream keeps running and what arrives is dropped, so a resume goes on
@@ -27,7 +25,7 @@ public:
     QString start(); // starts capturing, or resumes a paused capture; returns why it cannot
     void pause();
     bool isPaused() const { return paused_; }
-    bool isCapturing() const { return source_ != nullptr; }
+    bool isCapturing() const { return stream_ != nullptr; }
     void stop();      // takes what has arrived, then stops the stream
     QString save();   // sizes up to date and on disk; returns why that failed
     QString finish(); // stop and save, then closes the file; returns a failure not yet reported
@@ -38,13 +36,11 @@ signals:
 
 private:
     void takeAvailable();
-    void onStateChanged(QAudio::State state);
     void abandon(const QString& reason);
-    void releaseSource();
+    void releaseStream();
 
     std::unique_ptr<WavAppender> file_;
-    QAudioSource* source_ = nullptr;
-    QPointer<QIODevice> input_; // the source deletes it when the stream fails
+    std::unique_ptr<PulseCaptureStream> stream_;
     QTimer* sizeTimer_;
     bool paused_ = false;
     QString failure_;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/WavFile.h"
+
+#include <QByteArray>
+#include <QObject>
+
+#include <mutex>
+
+struct pa_threaded_mainloop;
+struct pa_context;
+struct pa_stream;
+
+// A record stream from the sound server's default input, on a server connection of its own.
+// Qt Multimedia (6.4) keeps one connection for the whole process and never makes a new one
+// once the server has gone away; a connection per recording lets the next recording work
+// as soon as a server is back. Samples arrive on libpulse's thread and wait in a buffer;
+// readyRead and failed are emitted from there, so connect them queued to the reader.
+class PulseCaptureStream : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PulseCaptureStream(const WavLayout& format, QObject* parent = nullptr);
+    ~PulseCaptureStream() override;
+
+    QString start();      // connects and waits until the stream runs; returns why it cannot
+    QByteArray readAll(); // takes what has arrived
+
+signals:
+    void readyRead();
+    void failed(const QString& reason);
+
+private:
+    static void onContextState(pa_context* context, void* self);
+    static void onStreamState(pa_stream* stream, void* self);
+    static void onRead(pa_stream* stream, size_t bytes, void* self);
+    QString waitUntilReady();
+    void lostServer();
+
+    WavLayout format_;
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    bool running_ = false;
+    std::mutex bufferMutex_;
+    QByteArray buffer_;
+};
