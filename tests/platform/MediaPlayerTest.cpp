@@ -8,6 +8,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -192,6 +193,13 @@ void MediaPlayerTest::keepsEverySampleThroughAWindowStall()
     feeder_->feed(sampleCounter(), 5.0);
     waitForSound(path, Deadline, 1.0);
     QThread::sleep(3); // the window thread stalls; capture must not notice
+    // The header keeps up with the samples on disk all the while (a killed recorder loses
+    // at most the last half second).
+    const qint64 onDisk = QFileInfo(path).size() - 44;
+    const WavContent now = readWav(path);
+    QVERIFY2(onDisk - now.data.size() < HighQuality.sampleRate * 4 / 2,
+             qPrintable(QStringLiteral("%1 %2").arg(onDisk).arg(now.data.size())));
+    QVERIFY(now.seconds() > 3.5);
     QVERIFY(feeder_->waitUntilFed(Deadline));
     const double fed = double(feeder_->framesFed() - before) / HighQuality.sampleRate;
     waitForSound(path, Deadline, fed);
