@@ -42,7 +42,8 @@ std::optional<QString> decodeText(QByteArrayView bytes)
     }
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
     QString text = decoder(bytes);
-    if (decoder.hasError() || text.contains(QChar(0)))
+    // The UTF-16 decoder passes unpaired surrogates through; they could not be written back.
+    if (decoder.hasError() || text.contains(QChar(0)) || !QStringView(text).isValidUtf16())
         return std::nullopt;
     return text;
 }

@@ -49,8 +49,8 @@ struct RegistryDocument {
 
 // Reads the text of a file. Gives nothing when the bytes are not a file of this format: wrong
 // or missing header, a line that is neither a key, a value, a comment nor blank, an unclosed
-// quote, bad hex, invalid UTF-8 or NUL bytes. Accepts UTF-8 (with or without a byte order
-// mark) and UTF-16LE with its mark, as regedit writes it; LF or CRLF line ends.
+// quote, bad hex, invalid UTF-8 or UTF-16, or NUL bytes. Accepts UTF-8 (with or without a byte
+// order mark) and UTF-16LE with its mark, as regedit writes it; LF or CRLF line ends.
 std::optional<RegistryDocument> parseRegistryText(QByteArrayView bytes);
 
 // The text of a file holding the document, UTF-8 with LF line ends.

@@ -168,6 +168,12 @@ void TestRegistryText::rejectsWhatIsNotAnExport_data()
     QTest::newRow("nul in text") << exportText(QByteArray("[K]\n\"A\"=\"x\0y\"\n", 15));
     QTest::newRow("invalid utf-8") << exportText("[K]\n\"A\"=\"\xC3\x28\"\n");
     QTest::newRow("odd utf-16") << QByteArray("\xFF\xFEW\0i\0n", 7);
+    // Unpaired surrogates could not be written back: a rewrite would change the value.
+    const QString halfPair =
+        QString::fromUtf8(exportText("[K]\n\"A\"=\"")) + QChar(0xD800) + QStringLiteral("\"\n");
+    QTest::newRow("unpaired surrogate in utf-16")
+        << "\xFF\xFE" +
+               QByteArray(reinterpret_cast<const char*>(halfPair.utf16()), halfPair.size() * 2);
     QTest::newRow("wrong header") << QByteArray("REGEDIT4\n\n[K]\n\"Quality\"=dword:00000002\n");
     QTest::newRow("header not first") << QByteArray("\n" + exportText("[K]\n"));
     QTest::newRow("truncated header") << QByteArray("Windows Registry Editor Ver");
