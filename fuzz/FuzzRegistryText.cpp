@@ -1,0 +1,23 @@
+// The settings file reader: any bytes give a document or nothing, never a crash. A document it
+// gives, written out, reads back as the same document, and writing that again gives the same
+// bytes, so rewriting a settings file loses nothing.
+
+#include "fuzz/FuzzCheck.h"
+#include "platform/RegistryText.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::optional<RegistryDocument> document =
+        parseRegistryText(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+    if (!document)
+        return 0;
+    const QByteArray written = serializeRegistryText(*document);
+    const std::optional<RegistryDocument> reread = parseRegistryText(written);
+    fuzzCheck(reread.has_value(), "a written file reads back");
+    fuzzCheck(*reread == *document, "a written file reads back as the same document");
+    fuzzCheck(serializeRegistryText(*reread) == written, "writing again gives the same bytes");
+    return 0;
+}
