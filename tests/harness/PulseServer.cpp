@@ -6,10 +6,13 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace
@@ -28,10 +31,18 @@ QByteArray framesOf(const PcmFormat& format, int frames, const std::function<qin
     return out;
 }
 
-bool writeAll(int fd, const char* data, qsizetype size)
+// Writes to a non-blocking FIFO, waiting while it is full until `stop` says to give up.
+bool writeAll(int fd, const char* data, qsizetype size, const std::function<bool()>& stop)
 {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EAGAIN) {
+            pollfd ready{fd, POLLOUT, 0};
+            ::poll(&ready, 1, 100);
+            if (stop())
+                return false;
+            continue;
+        }
         if (n <= 0)
             return false;
         data += n;
@@ -115,7 +126,8 @@ QString PcmFeeder::error() const
 
 void PcmFeeder::run()
 {
-    const int fd = ::open(QFile::encodeName(fifoPath_).constData(), O_WRONLY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(fifoPath_).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     std::unique_lock lock(mutex_);
     if (fd < 0)
         error_ = QStringLiteral("cannot open %1").arg(fifoPath_);
@@ -147,9 +159,14 @@ void PcmFeeder::writeStretch(int fd, const Stretch& stretch)
     for (qint64 done = 0; done < stretch.frames;) {
         const int frames = int(qMin<qint64>(chunk, stretch.frames - done));
         const QByteArray bytes = stretch.signal(format_, framesFed_, frames);
-        if (!writeAll(fd, bytes.constData(), bytes.size())) {
+        auto quitting = [this] {
             std::lock_guard lock(mutex_);
-            error_ = QStringLiteral("writing to the source failed");
+            return quit_;
+        };
+        if (!writeAll(fd, bytes.constData(), bytes.size(), quitting)) {
+            std::lock_guard lock(mutex_);
+            if (!quit_)
+                error_ = QStringLiteral("writing to the source failed");
             return;
         }
         done += frames;
@@ -283,6 +300,8 @@ bool PulseServer::start(QString* error)
     server_.setProcessEnvironment(env);
     server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server_.setStandardOutputFile(QProcess::nullDevice());
+    // The server goes with the test even when the test is killed.
+    server_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     // -n: no default script; as root pulseaudio warns but runs as a per-user server.
     server_.start(QStringLiteral("pulseaudio"),
                   {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),

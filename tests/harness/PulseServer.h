@@ -33,7 +33,7 @@ class PcmFeeder
 {
 public:
     PcmFeeder(const QString& fifoPath, PcmFormat format);
-    ~PcmFeeder(); // stops after the stretch being written
+    ~PcmFeeder(); // stops at once, even while the FIFO is full
 
     // Queues `seconds` of the signal; the frame count of a signal runs on across stretches.
     void feed(PcmGenerator signal, double seconds, bool realTime = true);

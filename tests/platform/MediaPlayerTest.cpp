@@ -322,7 +322,16 @@ void MediaPlayerTest::writeErrorStopsCaptureAndFailsSave()
     QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, player.Save());
     player.Close();
     QCOMPARE(readWav(path).data, wav.data);
+
+    // The device keeps working: a recording into another file takes the rest of the sound.
+    const QString next = newRecording(HighQuality, "after-full.wav");
+    player.setFileName(next);
+    player.Open();
+    player.StartRecording();
     QVERIFY(feeder_->waitUntilFed(Deadline));
+    QVERIFY(waitForSound(next, Deadline, 0.1).valid);
+    player.Close();
+    QCOMPARE(counterBreaks(readWav(next).data, 2), 0);
 }
 
 void MediaPlayerTest::cannotRecordIntoANonWavFile()
