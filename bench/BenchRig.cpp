@@ -1,0 +1,85 @@
+#include "bench/BenchRig.h"
+
+#include "tests/platform/WavTestFiles.h"
+
+#include <QDir>
+
+BenchRig::BenchRig(const XServer& x) : x_(x) {}
+
+BenchRig::~BenchRig()
+{
+    if (keeper_) {
+        keeper_->terminate();
+        keeper_->waitForFinished(5000);
+    }
+    if (pulse_)
+        pulse_->stop();
+    feeder_.reset();
+}
+
+bool BenchRig::start(QString* error)
+{
+    pulse_ = std::make_unique<PulseServer>();
+    if (!pulse_->start(error))
+        return false;
+    feeder_ = std::make_unique<CounterFeeder>(pulse_->fifoPath(), pulse_->sourceFormat());
+    return true;
+}
+
+std::unique_ptr<AppUnderTest> BenchRig::newApp() const
+{
+    auto app = std::make_unique<AppUnderTest>(pulse_->environment(x_.environment()));
+    const QString dir = app->home() + QStringLiteral("/.config/Ardentix");
+    QDir().mkpath(dir);
+    writeFile(dir + QStringLiteral("/Sonvelle.reg"),
+              "Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_CURRENT_USER\\software\\Ardentix\\Sonvelle]\n"
+              "\"Quality\"=dword:00000001\n");
+    return app;
+}
+
+bool BenchRig::keepSourceRunning()
+{
+    keeper_ = std::make_unique<QProcess>();
+    keeper_->setProcessEnvironment(pulse_->environment());
+    keeper_->setStandardOutputFile(QProcess::nullDevice());
+    keeper_->start(QStringLiteral("parec"),
+                   {QStringLiteral("--device=sonvelle_in"), QStringLiteral("--raw")});
+    return keeper_->waitForStarted() && waitForCaptures(0);
+}
+
+int BenchRig::runningCaptures() const
+{
+    const int running =
+        int(pulse_->pactl({QStringLiteral("list"), QStringLiteral("source-outputs")})
+                .count(QLatin1String("Corked: no")));
+    return keeper_ ? running - 1 : running;
+}
+
+bool BenchRig::waitForCaptures(int count, int timeoutMs) const
+{
+    return waitUntil([&] { return runningCaptures() == count; }, timeoutMs);
+}
+
+BenchRig::KeyMoment BenchRig::key(const QString& combination) const
+{
+    QProcess xdotool;
+    xdotool.setProcessEnvironment(x_.environment());
+    KeyMoment moment;
+    moment.atSpawn = feeder_->framesFed();
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--delay"),
+                                              QStringLiteral("0"), combination});
+    const bool sent = xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
+    moment.atExit = sent ? feeder_->framesFed() : -1;
+    return moment;
+}
+
+QString recordingPath(const AppUnderTest& app, int n)
+{
+    return app.programDirectory() + QStringLiteral("Sonvelle%1.wav").arg(n);
+}
+
+QString savedCaption(int n)
+{
+    return QStringLiteral("Sonvelle--Sonvelle%1.wav  Saved!").arg(n);
+}
