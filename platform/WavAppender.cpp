@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -108,10 +109,24 @@ bool WavAppender::writeFrames(const char* bytes, qsizetype count)
     return fail(QStringLiteral("Cannot write \"%1\". %2").arg(fileName_, systemError(error)));
 }
 
+bool WavAppender::stillInPlace() const
+{
+    struct stat byDescriptor {
+    };
+    struct stat byName {
+    };
+    return ::fstat(fd_, &byDescriptor) == 0 && byDescriptor.st_nlink > 0 &&
+           ::stat(QFile::encodeName(fileName_).constData(), &byName) == 0 &&
+           byName.st_dev == byDescriptor.st_dev && byName.st_ino == byDescriptor.st_ino;
+}
+
 bool WavAppender::updateSizes()
 {
     if (failed())
         return false;
+    // Samples written into a file that has been deleted or replaced are lost to the user.
+    if (!stillInPlace())
+        return fail(QStringLiteral("\"%1\" is no longer there").arg(fileName_));
     if (!writeSizes())
         return fail(QStringLiteral("Cannot update \"%1\". %2").arg(fileName_, systemError(errno)));
     return true;

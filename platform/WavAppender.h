@@ -28,13 +28,14 @@ public:
     void setDataLimit(quint32 bytes) { dataLimit_ = bytes; }
 
     bool append(const char* bytes, qsizetype count); // whole frames written, the rest kept
-    bool updateSizes();                              // writes both size fields
-    bool sync();                                     // updateSizes, then fsync
+    bool updateSizes(); // writes both size fields; fails once the file is deleted or replaced
+    bool sync();        // updateSizes, then fsync
 
 private:
     bool fail(const QString& reason);
     bool writeFrames(const char* bytes, qsizetype count);
-    bool writeSizes(); // errno tells why it failed
+    bool writeSizes();         // errno tells why it failed
+    bool stillInPlace() const; // the name still leads to the file being written
 
     QString fileName_;
     WavLayout layout_;

@@ -3,6 +3,8 @@
 #include "platform/WavAppender.h"
 #include "tests/platform/WavTestFiles.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,6 +77,8 @@ private slots:
     void refusesFilesItCannotAppendTo();
     void writeErrorLeavesValidFile();
     void stopsAtTheSizeLimit();
+    void failsWhenTheFileIsGone_data();
+    void failsWhenTheFileIsGone();
 
 private:
     QTemporaryDir dir_;
@@ -218,6 +222,31 @@ void WavFileTest::stopsAtTheSizeLimit()
     const WavContent wav = readWav(path);
     QVERIFY(wav.valid);
     QCOMPARE(wav.data, QByteArray("abcdefgh"));
+}
+
+void WavFileTest::failsWhenTheFileIsGone_data()
+{
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("deleted") << false;
+    QTest::newRow("replaced by a folder") << true;
+}
+
+// Writes into a deleted file succeed, yet nothing of them is kept: the writer must say so.
+void WavFileTest::failsWhenTheFileIsGone()
+{
+    QFETCH(bool, replaced);
+    const QString path = dir_.filePath("gone.wav");
+    QVERIFY(writeFile(path, presetHeader(1, 8, 11025)));
+    WavAppender file(path);
+    QVERIFY(file.append("abcd", 4));
+    QVERIFY(QFile::remove(path));
+    if (replaced)
+        QVERIFY(QDir().mkdir(path));
+    QVERIFY(!file.sync());
+    QVERIFY(file.failed());
+    QVERIFY(!file.append("efgh", 4));
+    if (replaced)
+        QVERIFY(QDir().rmdir(path));
 }
 
 QTEST_GUILESS_MAIN(WavFileTest)
