@@ -71,9 +71,10 @@ void MediaDeviceSession::pause()
 {
     if (capture_) {
         const QString error = capture_->call([w = capture_->worker()] {
-            if (!w->isPaused())
-                return w->isCapturing() ? (w->pause(), QString()) : QString();
-            return w->start();
+            if (w->isPaused())
+                return w->start();
+            w->pause(); // leaves a stopped capture alone
+            return QString();
         });
         if (!error.isEmpty())
             raise(QStringLiteral("resume recording into"), fileName_, error);
