@@ -30,9 +30,12 @@ QString CaptureWorker::start()
         return failure_;
     if (!file_)
         return QStringLiteral("the recording is closed");
-    paused_ = false;
-    if (stream_)
+    if (stream_) {
+        if (paused_)
+            stream_->setCorked(false);
+        paused_ = false;
         return {};
+    }
     auto stream = std::make_unique<PulseCaptureStream>(file_->layout());
     connect(stream.get(), &PulseCaptureStream::readyRead, this, &CaptureWorker::takeAvailable);
     connect(stream.get(), &PulseCaptureStream::failed, this, &CaptureWorker::abandon);
@@ -45,8 +48,11 @@ QString CaptureWorker::start()
 
 void CaptureWorker::pause()
 {
+    if (!stream_ || paused_)
+        return;
     takeAvailable();
-    paused_ = stream_ != nullptr;
+    stream_->setCorked(true);
+    paused_ = true;
 }
 
 void CaptureWorker::takeAvailable()
@@ -54,7 +60,7 @@ void CaptureWorker::takeAvailable()
     if (!stream_)
         return;
     const QByteArray bytes = stream_->readAll();
-    if (paused_ || bytes.isEmpty() || !file_)
+    if (bytes.isEmpty() || !file_)
         return;
     if (!file_->append(bytes.constData(), bytes.size()))
         abandon(file_->errorString());

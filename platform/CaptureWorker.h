@@ -13,8 +13,8 @@ class QTimer;
 // thread (see DeviceThread):
 // every method runs there. Samples go to the file as they arrive and the file's sizes are
 // brought up to date every quarter second, so the file is a valid WAV at every moment.
-// While paused the stream keeps running and what arrives is dropped, so a resume goes on
-// at once and nothing of the paused span reaches the file.
+// Pausing corks the stream: the input is not listened to until the resume, and what was
+// captured before the pause still reaches the file.
 class CaptureWorker : public QObject
 {
     Q_OBJECT

@@ -108,6 +108,13 @@ QByteArray PulseCaptureStream::readAll()
     return std::exchange(buffer_, {});
 }
 
+void PulseCaptureStream::setCorked(bool corked)
+{
+    LoopLock lock(loop_);
+    if (pa_operation* operation = pa_stream_cork(stream_, corked ? 1 : 0, nullptr, nullptr))
+        pa_operation_unref(operation);
+}
+
 void PulseCaptureStream::onContextState(pa_context* context, void* self)
 {
     auto* me = static_cast<PulseCaptureStream*>(self);

@@ -25,6 +25,8 @@ public:
 
     QString start();      // connects and waits until the stream runs; returns why it cannot
     QByteArray readAll(); // takes what has arrived
+    // A corked stream takes nothing from the input; what was captured before still arrives.
+    void setCorked(bool corked);
 
 signals:
     void readyRead();

@@ -51,6 +51,8 @@ bool writeAll(int fd, const char* data, qsizetype size, const std::function<bool
     return true;
 }
 
+const QString DrainName = QStringLiteral("sonvelle-harness-drain");
+
 } // namespace
 
 PcmGenerator sineTone(double hertz, double amplitude)
@@ -316,14 +318,53 @@ bool PulseServer::start(QString* error)
         if (server_.state() != QProcess::Running)
             return failed(QStringLiteral("pulseaudio exited"));
         if (QFile::exists(fifoPath()) && !pactl({QStringLiteral("info")}).isNull())
-            return true;
+            return startDrain() ? true : failed(QStringLiteral("parec did not start"));
         QThread::msleep(50);
     }
     return failed(QStringLiteral("pulseaudio did not accept clients"));
 }
 
+QString PulseServer::recordingStreams() const
+{
+    const QString all = pactl({QStringLiteral("list"), QStringLiteral("source-outputs")});
+    QStringList kept;
+    for (const QString& stream : all.split(QStringLiteral("Source Output #"), Qt::SkipEmptyParts))
+        if (!stream.contains(DrainName) && !stream.trimmed().isEmpty())
+            kept << QStringLiteral("Source Output #") + stream;
+    return kept.join(QString());
+}
+
+bool PulseServer::startDrain()
+{
+    drain_.setProcessEnvironment(environment());
+    drain_.setStandardOutputFile(QProcess::nullDevice());
+    drain_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    drain_.start(QStringLiteral("parec"),
+                 {QStringLiteral("--device=sonvelle_in"), QStringLiteral("--raw"),
+                  QStringLiteral("--client-name=") + DrainName,
+                  QStringLiteral("--latency-msec=20")});
+    if (!drain_.waitForStarted(5000))
+        return false;
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && drain_.state() == QProcess::Running) {
+        if (!pactl({QStringLiteral("list"), QStringLiteral("short"),
+                    QStringLiteral("source-outputs")})
+                 .trimmed()
+                 .isEmpty())
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
 void PulseServer::stop()
 {
+    if (drain_.state() != QProcess::NotRunning) {
+        drain_.terminate();
+        if (!drain_.waitForFinished(5000))
+            drain_.kill();
+        drain_.waitForFinished(5000);
+    }
     if (server_.state() == QProcess::NotRunning)
         return;
     server_.terminate();

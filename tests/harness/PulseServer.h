@@ -79,7 +79,9 @@ private:
 
 // A PulseAudio server of the test's own, in a temporary directory: a null sink
 // "sonvelle_out" as the default output and a pipe source "sonvelle_in" as the default input,
-// fed through a FIFO. It never touches a user's server and is ended by its process id.
+// fed through a FIFO. Like a live microphone the source always runs: what is fed while no
+// one records (or every recording stream is corked) is taken and gone, not held back.
+// It never touches a user's server and is ended by its process id.
 class PulseServer
 {
 public:
@@ -106,12 +108,17 @@ public:
 
     // Runs pactl against this server; its output, or a null string when it failed.
     QString pactl(const QStringList& arguments) const;
+    // `pactl list source-outputs` without the harness's own reader: the recording streams
+    // of the programs under test ("Corked: no" in it while one records).
+    QString recordingStreams() const;
 
 private:
     QString path(const QString& name) const { return dir_.filePath(name); }
     bool writeConfiguration() const;
+    bool startDrain();
 
     PcmFormat sourceFormat_;
     QTemporaryDir dir_;
     QProcess server_;
+    QProcess drain_; // keeps the source running, like a microphone that is always live
 };

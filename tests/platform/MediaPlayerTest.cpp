@@ -220,6 +220,7 @@ void MediaPlayerTest::pauseKeepsThePausedSpanOut()
     player.setFileName(path);
     player.Open();
     player.StartRecording();
+    QVERIFY(server_.recordingStreams().contains("Corked: no"));
     feeder_->feed(sineTone(440), 1.0);
     QVERIFY(feeder_->waitUntilFed(Deadline));
     waitForSound(path, Deadline, 0.95);
@@ -227,6 +228,9 @@ void MediaPlayerTest::pauseKeepsThePausedSpanOut()
     player.Save();
     const WavContent saved = readWav(path);
     QVERIFY(saved.valid);
+    // The input is not listened to while paused.
+    QTRY_VERIFY_WITH_TIMEOUT(!server_.recordingStreams().contains("Corked: no"), Deadline);
+    QVERIFY(server_.recordingStreams().contains("Corked: yes"));
 
     feeder_->feed(sineTone(880), 1.0);
     feeder_->feed(silence(), 0.3);
@@ -371,8 +375,9 @@ void MediaPlayerTest::playsToTheDefaultOutput()
     const PcmFormat heard{44100, 2};
     MonitorRecorder monitor(server_.environment(), server_.sinkMonitor(), heard);
     QVERIFY(monitor.start());
-    QTRY_VERIFY_WITH_TIMEOUT(!server_.pactl({"list", "short", "source-outputs"}).isEmpty(),
-                             Deadline);
+    // Heard once parec reads the monitor, besides the reader that keeps the source running.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        server_.pactl({"list", "short", "source-outputs"}).trimmed().count('\n') >= 1, Deadline);
     TMediaPlayer player;
     player.setFileName(path);
     player.Open();
