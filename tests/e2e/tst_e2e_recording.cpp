@@ -33,10 +33,7 @@ class TestE2eRecording : public QObject
     }
 
     // The program's capture stream on the server, and whether it is corked (paused).
-    QString captureStreams() const
-    {
-        return pulse->pactl({QStringLiteral("list"), QStringLiteral("source-outputs")});
-    }
+    QString captureStreams() const { return pulse->recordingStreams(); }
     bool capturing() const { return captureStreams().contains(QLatin1String("Corked: no")); }
     bool captureHeld() const
     {

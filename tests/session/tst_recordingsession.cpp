@@ -77,8 +77,7 @@ class TestRecordingSession : public QObject
 
     bool capturing() const
     {
-        return pulse.pactl({QStringLiteral("list"), QStringLiteral("source-outputs")})
-            .contains(QLatin1String("Corked: no"));
+        return pulse.recordingStreams().contains(QLatin1String("Corked: no"));
     }
 
     void verifyIdle()
