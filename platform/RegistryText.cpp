@@ -207,8 +207,11 @@ bool parseValueLine(QString line, LineReader& reader, RegistryValue& value)
     if (!rest.startsWith(u'='))
         return false;
     QString data = rest.sliced(1).trimmed().toString();
-    if (data.startsWith(u"hex", Qt::CaseInsensitive) && !reader.joinContinuations(data))
-        return false;
+    if (data.startsWith(u"hex", Qt::CaseInsensitive)) {
+        if (!reader.joinContinuations(data))
+            return false;
+        data = data.trimmed(); // space before a '\' continued by a blank line
+    }
     std::optional<RegistryData> parsed = parseData(data);
     if (!parsed)
         return false;

@@ -123,6 +123,8 @@ void TestRegistryText::keepsValuesOfOtherTypes()
                                        "\"Binary\"=hex:01,02,0a,\\\n"
                                        "  ff,00\n"
                                        "\"Multi\"=hex(7):41,00,00,00\n"
+                                       "\"Tail\"=hex:03,04 \\\n" // continued on a blank line
+                                       "\n"
                                        "\"Gone\"=-\n"
                                        "\n"
                                        "[HKEY_CURRENT_USER\\Software\\Empty]\n"
@@ -135,6 +137,8 @@ void TestRegistryText::keepsValuesOfOtherTypes()
              RegistryData(RegistryRawData{QStringLiteral("hex:01,02,0a,ff,00")}));
     QCOMPARE(lookUp(*read, other, QStringLiteral("Multi")),
              RegistryData(RegistryRawData{QStringLiteral("hex(7):41,00,00,00")}));
+    QCOMPARE(lookUp(*read, other, QStringLiteral("Tail")),
+             RegistryData(RegistryRawData{QStringLiteral("hex:03,04")}));
     QCOMPARE(read->keys.size(), 2);
 
     const std::optional<RegistryDocument> again = parseRegistryText(serializeRegistryText(*read));
