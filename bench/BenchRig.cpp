@@ -8,10 +8,6 @@ BenchRig::BenchRig(const XServer& x) : x_(x) {}
 
 BenchRig::~BenchRig()
 {
-    if (keeper_) {
-        keeper_->terminate();
-        keeper_->waitForFinished(5000);
-    }
     if (pulse_)
         pulse_->stop();
     feeder_.reset();
@@ -38,22 +34,9 @@ std::unique_ptr<AppUnderTest> BenchRig::newApp() const
     return app;
 }
 
-bool BenchRig::keepSourceRunning()
-{
-    keeper_ = std::make_unique<QProcess>();
-    keeper_->setProcessEnvironment(pulse_->environment());
-    keeper_->setStandardOutputFile(QProcess::nullDevice());
-    keeper_->start(QStringLiteral("parec"),
-                   {QStringLiteral("--device=sonvelle_in"), QStringLiteral("--raw")});
-    return keeper_->waitForStarted() && waitForCaptures(0);
-}
-
 int BenchRig::runningCaptures() const
 {
-    const int running =
-        int(pulse_->pactl({QStringLiteral("list"), QStringLiteral("source-outputs")})
-                .count(QLatin1String("Corked: no")));
-    return keeper_ ? running - 1 : running;
+    return int(pulse_->recordingStreams().count(QLatin1String("Corked: no")));
 }
 
 bool BenchRig::waitForCaptures(int count, int timeoutMs) const

@@ -25,13 +25,8 @@ public:
     // A copy of the program with High quality stored in its private home, not started yet.
     std::unique_ptr<AppUnderTest> newApp() const;
 
-    // A pipe source reads its FIFO only while some record stream runs; otherwise the FIFO
-    // fills, the feeder waits, and a recording that starts later gets sound fed long before.
-    // A parec that reads the source all along makes it behave like a microphone, which
-    // hears all the time.
-    bool keepSourceRunning();
-
-    // Record streams on the server that are running (not corked), besides the keeper's.
+    // Record streams on the server that are running (not corked), besides the harness's
+    // own reader that keeps the source live.
     int runningCaptures() const;
     bool waitForCaptures(int count, int timeoutMs = 20000) const;
 
@@ -47,7 +42,6 @@ private:
     const XServer& x_;
     std::unique_ptr<PulseServer> pulse_;
     std::unique_ptr<CounterFeeder> feeder_;
-    std::unique_ptr<QProcess> keeper_;
 };
 
 // The file the program names its n-th recording with the default base.

@@ -28,8 +28,6 @@ FigureTable measureKills(const XServer& x, const BenchOptions& options)
     QString error;
     if (!rig.start(&error))
         throw BenchFailure(error.toStdString());
-    if (!rig.keepSourceRunning())
-        throw BenchFailure("parec could not keep the source running");
     CounterFeeder& feeder = rig.feeder();
     feeder.feed(CounterFeeder::Endless, 1.0);
     const int frameBytes = rig.format().frameBytes();
@@ -39,7 +37,10 @@ FigureTable measureKills(const XServer& x, const BenchOptions& options)
     for (int i = 0; i < options.kills; ++i) {
         const auto app = rig.newApp();
         if (!app->start())
-            throw BenchFailure("the program did not start");
+            throw BenchFailure(QStringLiteral("the program did not start for kill %1: %2")
+                                   .arg(i + 1)
+                                   .arg(app->errorOutput())
+                                   .toStdString());
         const qint64 atKey = rig.key(QStringLiteral("ctrl+r")).atExit;
         if (atKey < 0 || !rig.waitForCaptures(1))
             throw BenchFailure("Ctrl+R did not start a capture");

@@ -13,8 +13,6 @@ FigureTable measureLatency(const XServer& x, const BenchOptions& options)
     const auto app = rig.newApp();
     if (!app->start())
         throw BenchFailure("the program did not start");
-    if (!rig.keepSourceRunning())
-        throw BenchFailure("parec could not keep the source running");
     CounterFeeder& feeder = rig.feeder();
     feeder.feed(CounterFeeder::Endless, 1.0);
     if (!waitUntil([&] { return feeder.framesFed() > rig.format().rate; }))

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
+#include <functional>
+
 namespace
 {
 
@@ -26,6 +29,7 @@ struct Side {
     qint64 rssAtMark = -1; // KiB
     qint64 rssAtEnd = 0;
     qint64 peakRss = 0;
+    QStringList threadCpu;
     CounterScan scan;
 
     void watch(qint64 nowMs, qint64 markBytes)
@@ -49,6 +53,7 @@ struct Side {
         cpu = cpuSeconds(pid) - cpuAtStart;
         rssAtEnd = statusKiB(pid, QStringLiteral("VmRSS"));
         peakRss = statusKiB(pid, QStringLiteral("VmHWM"));
+        threadCpu = threadCpuSeconds(pid);
     }
 };
 
@@ -63,6 +68,153 @@ QString speedName(double speed)
                                                  : QStringLiteral("at %1× real time").arg(speed);
 }
 
+// The program and two parecs, one with the server's default fragments and one with 20 ms
+// fragments like the program's capture stream, recording the same fed source.
+struct LongRun {
+    Side sides[3];
+    qint64 frames = 0;
+    qint64 fedMs = 0;
+    double markSeconds = 0;
+    bool saved = false;
+};
+
+QStringList parecArguments(const PcmFormat& format, const QString& path)
+{
+    return {QStringLiteral("--device=sonvelle_in"),
+            QStringLiteral("--file-format=wav"),
+            QStringLiteral("--format=s16le"),
+            QStringLiteral("--rate=%1").arg(format.rate),
+            QStringLiteral("--channels=%1").arg(format.channels),
+            path};
+}
+
+void recordLong(BenchRig& rig, const BenchOptions& options, double speed, LongRun& run)
+{
+    const PcmFormat format = rig.format();
+    const auto app = rig.newApp();
+    if (!app->start())
+        throw BenchFailure("the program did not start");
+    QTemporaryDir parecDir;
+    QProcess parecs[2];
+    const QStringList extra[2] = {{}, {QStringLiteral("--latency-msec=20")}};
+    for (int i = 0; i < 2; ++i) {
+        Side& side = run.sides[i + 1];
+        side.path = parecDir.filePath(QStringLiteral("parec%1.wav").arg(i));
+        parecs[i].setProcessEnvironment(rig.pulse().environment());
+        parecs[i].start(QStringLiteral("parec"), extra[i] + parecArguments(format, side.path));
+        if (!parecs[i].waitForStarted())
+            throw BenchFailure("parec did not start");
+        side.pid = parecs[i].processId();
+    }
+    if (rig.key(QStringLiteral("ctrl+r")).atExit < 0 || !rig.waitForCaptures(3))
+        throw BenchFailure("the program and the parecs did not all start capturing");
+    run.sides[0].pid = app->pid();
+    run.sides[0].path = recordingPath(*app, 1);
+    for (Side& side : run.sides)
+        side.cpuAtStart = cpuSeconds(side.pid);
+
+    run.frames = qint64(options.soundSeconds * format.rate);
+    const qint64 fedBytes = run.frames * format.frameBytes();
+    run.markSeconds = qMin(60.0, options.soundSeconds / 6);
+    const qint64 markBytes = qint64(run.markSeconds * format.rate) * format.frameBytes();
+    const double expectedSeconds =
+        speed > 0 ? options.soundSeconds / speed : options.soundSeconds / 4;
+    const qint64 deadlineMs = qint64(expectedSeconds * 2000) + 120000;
+    QElapsedTimer clock;
+    clock.start();
+    rig.feeder().feed(run.frames, speed);
+    run.fedMs = -1;
+    for (;;) {
+        QCoreApplication::processEvents();
+        QThread::msleep(50);
+        const qint64 now = clock.elapsed();
+        for (Side& side : run.sides)
+            side.watch(now, markBytes);
+        if (run.fedMs < 0 && !rig.feeder().busy())
+            run.fedMs = now;
+        if (run.fedMs >= 0 && std::all_of(std::begin(run.sides), std::end(run.sides),
+                                          [&](const Side& s) { return s.complete(now, fedBytes); }))
+            break;
+        if (now > deadlineMs || rig.feeder().failed())
+            throw BenchFailure("the sound did not go through in time");
+    }
+    for (Side& side : run.sides)
+        side.finish();
+
+    rig.key(QStringLiteral("ctrl+s"));
+    run.saved = app->waitForCaption(savedCaption(1), 60000);
+    for (QProcess& parec : parecs) {
+        parec.terminate();
+        parec.waitForFinished(10000);
+    }
+    for (Side& side : run.sides)
+        side.scan = scanCounter(side.path, format.channels);
+}
+
+FigureTable longRecordingTable(const LongRun& run, const BenchOptions& options, double speed)
+{
+    FigureTable table(QStringLiteral("%1 s of CD-quality sound fed %2")
+                          .arg(options.soundSeconds)
+                          .arg(speedName(speed)),
+                      {QStringLiteral("Figure"), QStringLiteral("Sonvelle"),
+                       QStringLiteral("parec"), QStringLiteral("parec, 20 ms fragments"),
+                       QStringLiteral("Target"), QStringLiteral("Met")});
+    const auto row = [&](const QString& name, const std::function<QString(const Side&)>& cell,
+                         const QString& target = QStringLiteral("–"),
+                         const QString& met = QStringLiteral("–")) {
+        table.addRow(
+            {name, cell(run.sides[0]), cell(run.sides[1]), cell(run.sides[2]), target, met});
+    };
+    const Side& me = run.sides[0];
+    const Side& parec = run.sides[1];
+    const auto lost = [&](const Side& side) { return run.frames - side.scan.frames; };
+    const auto growth = [](const Side& side) { return side.rssAtEnd - side.rssAtMark; };
+    const QString mark = run.markSeconds == 60 ? QStringLiteral("minute 1")
+                                               : QStringLiteral("%1 s").arg(run.markSeconds);
+
+    row(QStringLiteral("Wall seconds (feed start to last frame on disk)"),
+        [](const Side& s) { return number(s.lastGrowthMs / 1000.0); });
+    row(
+        QStringLiteral("CPU seconds (user + system)"),
+        [](const Side& s) { return number(s.cpu, 2); },
+        QStringLiteral("≤ 1.5 × parec's (%1)").arg(number(1.5 * parec.cpu, 2)),
+        metCell(me.cpu <= 1.5 * parec.cpu));
+    row(QStringLiteral("Peak RSS (VmHWM), MiB"), [](const Side& s) { return mib(s.peakRss); });
+    row(QStringLiteral("RSS at %1 of sound, MiB").arg(mark),
+        [](const Side& s) { return mib(s.rssAtMark); });
+    row(QStringLiteral("RSS at the end, MiB"), [](const Side& s) { return mib(s.rssAtEnd); });
+    row(
+        QStringLiteral("RSS growth from %1 to the end, KiB").arg(mark),
+        [&](const Side& s) { return QString::number(growth(s)); }, QStringLiteral("< 1024"),
+        metCell(growth(me) < 1024));
+    row(
+        QStringLiteral("Frames lost (fed − recorded)"),
+        [&](const Side& s) { return QString::number(lost(s)); }, QStringLiteral("0"),
+        metCell(lost(me) == 0));
+    row(
+        QStringLiteral("Breaks in the counter (gaps, repeats)"),
+        [](const Side& s) { return QString::number(s.scan.breaks); }, QStringLiteral("0"),
+        metCell(me.scan.breaks == 0));
+
+    table.addNote(
+        QStringLiteral("%1 frames fed in %2 s (%3× real time); the first frame "
+                       "recorded holds counter value %4, %5 and %6.")
+            .arg(run.frames)
+            .arg(number(run.fedMs / 1000.0))
+            .arg(number(options.soundSeconds * 1000.0 / double(qMax<qint64>(run.fedMs, 1))))
+            .arg(me.scan.first)
+            .arg(parec.scan.first)
+            .arg(run.sides[2].scan.first));
+    table.addNote(QStringLiteral("CPU seconds by thread, from its start to the end of the sound: "
+                                 "Sonvelle: %1; parec: %2; parec, 20 ms fragments: %3.")
+                      .arg(me.threadCpu.join(QStringLiteral(", ")),
+                           parec.threadCpu.join(QStringLiteral(", ")),
+                           run.sides[2].threadCpu.join(QStringLiteral(", "))));
+    if (!run.saved)
+        table.addNote(QStringLiteral("**The program did not show \"Saved!\" after Ctrl+S.**"));
+    return table;
+}
+
 } // namespace
 
 FigureTable measureLongRecording(const XServer& x, const BenchOptions& options, double speed)
@@ -71,106 +223,7 @@ FigureTable measureLongRecording(const XServer& x, const BenchOptions& options, 
     QString error;
     if (!rig.start(&error))
         throw BenchFailure(error.toStdString());
-    const PcmFormat format = rig.format();
-    const auto app = rig.newApp();
-    if (!app->start())
-        throw BenchFailure("the program did not start");
-
-    QTemporaryDir parecDir;
-    QProcess parec;
-    parec.setProcessEnvironment(rig.pulse().environment());
-    parec.start(QStringLiteral("parec"),
-                {QStringLiteral("--device=sonvelle_in"), QStringLiteral("--file-format=wav"),
-                 QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(format.rate),
-                 QStringLiteral("--channels=%1").arg(format.channels),
-                 parecDir.filePath(QStringLiteral("parec.wav"))});
-    if (!parec.waitForStarted())
-        throw BenchFailure("parec did not start");
-    if (rig.key(QStringLiteral("ctrl+r")).atExit < 0 || !rig.waitForCaptures(2))
-        throw BenchFailure("the program and parec did not both start capturing");
-
-    Side sides[2];
-    sides[0].pid = app->pid();
-    sides[0].path = recordingPath(*app, 1);
-    sides[1].pid = parec.processId();
-    sides[1].path = parecDir.filePath(QStringLiteral("parec.wav"));
-    for (Side& side : sides)
-        side.cpuAtStart = cpuSeconds(side.pid);
-
-    const qint64 frames = qint64(options.soundSeconds * format.rate);
-    const qint64 fedBytes = frames * format.frameBytes();
-    const double markSeconds = qMin(60.0, options.soundSeconds / 6);
-    const qint64 markBytes = qint64(markSeconds * format.rate) * format.frameBytes();
-    const double expectedSeconds =
-        speed > 0 ? options.soundSeconds / speed : options.soundSeconds / 4;
-    const qint64 deadlineMs = qint64(expectedSeconds * 2000) + 120000;
-    QElapsedTimer clock;
-    clock.start();
-    rig.feeder().feed(frames, speed);
-    qint64 fedMs = -1;
-    for (;;) {
-        QCoreApplication::processEvents();
-        QThread::msleep(50);
-        const qint64 now = clock.elapsed();
-        for (Side& side : sides)
-            side.watch(now, markBytes);
-        if (fedMs < 0 && !rig.feeder().busy())
-            fedMs = now;
-        if (fedMs >= 0 && sides[0].complete(now, fedBytes) && sides[1].complete(now, fedBytes))
-            break;
-        if (now > deadlineMs || rig.feeder().failed())
-            throw BenchFailure("the sound did not go through in time");
-    }
-    for (Side& side : sides)
-        side.finish();
-
-    rig.key(QStringLiteral("ctrl+s"));
-    const bool saved = app->waitForCaption(savedCaption(1), 60000);
-    parec.terminate();
-    parec.waitForFinished(10000);
-    for (Side& side : sides)
-        side.scan = scanCounter(side.path, format.channels);
-
-    const auto lost = [&](const Side& side) { return frames - side.scan.frames; };
-    const auto growth = [](const Side& side) { return side.rssAtEnd - side.rssAtMark; };
-    const QString markName =
-        markSeconds == 60 ? QStringLiteral("minute 1") : QStringLiteral("%1 s").arg(markSeconds);
-    FigureTable table(QStringLiteral("%1 s of CD-quality sound fed %2")
-                          .arg(options.soundSeconds)
-                          .arg(speedName(speed)),
-                      {QStringLiteral("Figure"), QStringLiteral("Sonvelle"),
-                       QStringLiteral("parec"), QStringLiteral("Target"), QStringLiteral("Met")});
-    const Side& me = sides[0];
-    const Side& ref = sides[1];
-    table.addRow({QStringLiteral("Wall seconds (feed start to last frame on disk)"),
-                  number(me.lastGrowthMs / 1000.0), number(ref.lastGrowthMs / 1000.0),
-                  QStringLiteral("–"), QStringLiteral("–")});
-    table.addRow({QStringLiteral("CPU seconds (user + system)"), number(me.cpu, 2),
-                  number(ref.cpu, 2),
-                  QStringLiteral("≤ 1.5 × parec's (%1)").arg(number(1.5 * ref.cpu, 2)),
-                  metCell(me.cpu <= 1.5 * ref.cpu)});
-    table.addRow({QStringLiteral("Peak RSS (VmHWM), MiB"), mib(me.peakRss), mib(ref.peakRss),
-                  QStringLiteral("–"), QStringLiteral("–")});
-    table.addRow({QStringLiteral("RSS at %1 of sound, MiB").arg(markName), mib(me.rssAtMark),
-                  mib(ref.rssAtMark), QStringLiteral("–"), QStringLiteral("–")});
-    table.addRow({QStringLiteral("RSS at the end, MiB"), mib(me.rssAtEnd), mib(ref.rssAtEnd),
-                  QStringLiteral("–"), QStringLiteral("–")});
-    table.addRow({QStringLiteral("RSS growth from %1 to the end, KiB").arg(markName),
-                  QString::number(growth(me)), QString::number(growth(ref)),
-                  QStringLiteral("< 1024"), metCell(growth(me) < 1024)});
-    table.addRow({QStringLiteral("Frames lost (fed − recorded)"), QString::number(lost(me)),
-                  QString::number(lost(ref)), QStringLiteral("0"), metCell(lost(me) == 0)});
-    table.addRow({QStringLiteral("Breaks in the counter (gaps, repeats)"),
-                  QString::number(me.scan.breaks), QString::number(ref.scan.breaks),
-                  QStringLiteral("0"), metCell(me.scan.breaks == 0)});
-    table.addNote(QStringLiteral("%1 frames fed in %2 s (%3× real time); the first frame "
-                                 "recorded holds counter value %4 (Sonvelle) and %5 (parec).")
-                      .arg(frames)
-                      .arg(number(fedMs / 1000.0))
-                      .arg(number(options.soundSeconds * 1000.0 / double(qMax<qint64>(fedMs, 1))))
-                      .arg(me.scan.first)
-                      .arg(ref.scan.first));
-    if (!saved)
-        table.addNote(QStringLiteral("**The program did not show \"Saved!\" after Ctrl+S.**"));
-    return table;
+    LongRun run;
+    recordLong(rig, options, speed, run);
+    return longRecordingTable(run, options, speed);
 }

@@ -23,17 +23,36 @@ qint64 statusField(const QByteArray& status, const QByteArray& field)
     return -1;
 }
 
-} // namespace
-
-double cpuSeconds(qint64 pid)
+// User + system seconds from a /proc stat file.
+double statCpuSeconds(const QString& path)
 {
-    const QByteArray stat = readProc(QStringLiteral("/proc/%1/stat").arg(pid));
+    const QByteArray stat = readProc(path);
     // The fields after the command name, which is in parentheses and may hold spaces:
     // state is the first of them, utime the 12th and stime the 13th.
     const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
     if (fields.size() < 13)
         return -1;
     return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+} // namespace
+
+double cpuSeconds(qint64 pid)
+{
+    return statCpuSeconds(QStringLiteral("/proc/%1/stat").arg(pid));
+}
+
+QStringList threadCpuSeconds(qint64 pid)
+{
+    QStringList threads;
+    const QString tasks = QStringLiteral("/proc/%1/task/").arg(pid);
+    for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QByteArray name = readProc(tasks + tid + QStringLiteral("/comm")).trimmed();
+        threads.append(QStringLiteral("%1 %2 s")
+                           .arg(QString::fromUtf8(name))
+                           .arg(statCpuSeconds(tasks + tid + QStringLiteral("/stat")), 0, 'f', 2));
+    }
+    return threads;
 }
 
 qint64 statusKiB(qint64 pid, const QString& field)

@@ -5,6 +5,8 @@
 
 // What the kernel counts for a running process, read from /proc.
 double cpuSeconds(qint64 pid); // user + system time of all its threads; -1 when gone
+// "name 1.23 s" for each thread: user + system time since it began.
+QStringList threadCpuSeconds(qint64 pid);
 qint64 statusKiB(qint64 pid, const QString& field); // "VmRSS", "VmHWM"; -1 when gone
 
 struct ThreadSwitches {
