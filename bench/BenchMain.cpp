@@ -94,12 +94,14 @@ int main(int argc, char** argv)
     };
     const QStringList selected = parser.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts);
 
+    const QString revision = qEnvironmentVariable("SONVELLE_REVISION");
     print(
-        QStringLiteral("Run of %1 on %2 (%3 cores), %4.\n\n")
+        QStringLiteral("Run of %1 on %2 (%3 cores), %4%5.\n\n")
             .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'")),
                  processorName())
             .arg(QThread::idealThreadCount())
-            .arg(QSysInfo::prettyProductName()));
+            .arg(QSysInfo::prettyProductName(),
+                 revision.isEmpty() ? QString() : QStringLiteral(", source ") + revision));
     int failures = 0;
     for (const Group& group : groups) {
         if (!selected.isEmpty() && !selected.contains(group.name))
