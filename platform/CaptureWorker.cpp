@@ -7,10 +7,14 @@
 namespace
 {
 constexpr int SizeUpdateMs = 250;
+// How much sound waits in memory for the next file when one is full: far longer than a
+// busy window takes to name it.
+constexpr qint64 HeldSeconds = 120;
 } // namespace
 
 CaptureWorker::CaptureWorker(std::unique_ptr<WavAppender> file)
-    : file_(std::move(file)), sizeTimer_(new QTimer(this))
+    : file_(std::move(file)), format_(file_->layout()), dataLimit_(file_->dataLimit()),
+      sizeTimer_(new QTimer(this))
 {
     sizeTimer_->setInterval(SizeUpdateMs);
     connect(sizeTimer_, &QTimer::timeout, this, [this] {
@@ -28,7 +32,7 @@ QString CaptureWorker::start()
 {
     if (!failure_.isEmpty())
         return failure_;
-    if (!file_)
+    if (!file_ && fullFile_.isEmpty())
         return QStringLiteral("the recording is closed");
     if (stream_) {
         if (paused_)
@@ -36,7 +40,7 @@ QString CaptureWorker::start()
         paused_ = false;
         return {};
     }
-    auto stream = std::make_unique<PulseCaptureStream>(file_->layout());
+    auto stream = std::make_unique<PulseCaptureStream>(format_);
     connect(stream.get(), &PulseCaptureStream::readyRead, this, &CaptureWorker::takeAvailable);
     connect(stream.get(), &PulseCaptureStream::failed, this, &CaptureWorker::abandon);
     if (const QString error = stream->start(); !error.isEmpty())
@@ -57,21 +61,86 @@ void CaptureWorker::pause()
 
 void CaptureWorker::takeAvailable()
 {
-    if (!stream_)
+    if (!failure_.isEmpty())
         return;
-    const QByteArray bytes = stream_->readAll();
-    if (bytes.isEmpty() || !file_)
-        return;
-    if (!file_->append(bytes.constData(), bytes.size()))
-        abandon(file_->errorString());
+    if (stream_)
+        held_.append(stream_->readAll());
+    if (const QString error = writeHeld(); !error.isEmpty())
+        abandon(error);
+}
+
+QString CaptureWorker::writeHeld()
+{
+    while (file_ && !held_.isEmpty()) {
+        const qsizetype take = qMin<qsizetype>(held_.size(), file_->room());
+        if (!file_->append(held_.constData(), take))
+            return file_->errorString();
+        if (take == held_.size())
+            held_.clear();
+        else
+            held_.remove(0, take);
+        if (file_->isFull())
+            if (const QString error = completeFullFile(); !error.isEmpty())
+                return error;
+    }
+    const qint64 bound = HeldSeconds * format_.sampleRate * format_.blockAlign;
+    if (held_.size() > bound)
+        return QStringLiteral("no file to go on in after \"%1\" was full").arg(fullFile_);
+    return {};
+}
+
+QString CaptureWorker::completeFullFile()
+{
+    if (!file_->sync())
+        return file_->errorString();
+    fullFile_ = file_->fileName();
+    file_.reset();
+    emit fileFull();
+    return {};
+}
+
+QString CaptureWorker::continueInto(const QString& fileName)
+{
+    if (fullFile_.isEmpty())
+        return failure_.isEmpty() ? QStringLiteral("no recording waits for a file") : failure_;
+    if (const QString error = takeNextFile(fileName); !error.isEmpty()) {
+        abandon(error);
+        return error;
+    }
+    takeAvailable();
+    return failure_;
+}
+
+QString CaptureWorker::takeNextFile(const QString& fileName)
+{
+    std::unique_ptr<WavAppender> next;
+    try {
+        next = std::make_unique<WavAppender>(fileName);
+    } catch (const EWavFormatError& e) {
+        return QStringLiteral("\"%1\": %2").arg(fileName, QString::fromUtf8(e.what()));
+    }
+    const WavLayout& format = next->layout();
+    if (format.channels != format_.channels || format.bitsPerSample != format_.bitsPerSample ||
+        format.sampleRate != format_.sampleRate || format.formatTag != format_.formatTag)
+        return QStringLiteral("\"%1\" is not in the format of the recording").arg(fileName);
+    next->setDataLimit(dataLimit_);
+    if (next->isFull())
+        return QStringLiteral("\"%1\" has no room").arg(fileName);
+    file_ = std::move(next);
+    fullFile_.clear();
+    return {};
 }
 
 void CaptureWorker::abandon(const QString& reason)
 {
     if (!failure_.isEmpty())
         return;
-    takeAvailable(); // what arrived before the failure still goes to the file
     failure_ = reason;
+    if (stream_)
+        held_.append(stream_->readAll());
+    writeHeld(); // what arrived before the failure still goes to the file, as far as it can
+    held_.clear();
+    fullFile_.clear();
     releaseStream();
     if (file_)
         file_->sync();
@@ -96,6 +165,9 @@ QString CaptureWorker::save()
     takeAvailable();
     if (!failure_.isEmpty())
         return failure_;
+    if (!fullFile_.isEmpty())
+        return QStringLiteral("the recording waits for a file to go on in after \"%1\"")
+            .arg(fullFile_);
     if (file_ && !file_->sync())
         return file_->errorString();
     return {};
@@ -107,5 +179,7 @@ QString CaptureWorker::finish()
     // A failure has been reported already through failed(); only a new one is returned.
     const QString result = failure_.isEmpty() ? save() : QString();
     file_.reset();
+    fullFile_.clear();
+    held_.clear();
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/WavAppender.h"
 
+#include <QByteArray>
 #include <QObject>
 
 #include <memory>
@@ -15,6 +16,8 @@ class QTimer;
 // brought up to date every quarter second, so the file is a valid WAV at every moment.
 // Pausing corks the stream: the input is not listened to until the resume, and what was
 // captured before the pause still reaches the file.
+// A file that reaches the largest size a WAV can have is completed; capture goes on into
+// memory (up to a bound) until continueInto hands over the file to go on in.
 class CaptureWorker : public QObject
 {
     Q_OBJECT
@@ -30,16 +33,32 @@ public:
     QString save();   // sizes up to date and on disk; returns why that failed
     QString finish(); // stop and save, then closes the file; returns a failure not yet reported
 
+    // The completed file of a recording that filled it and waits for the next one; empty
+    // when none waits.
+    QString fullFile() const { return fullFile_; }
+    // Goes on in fileName (a WAV of the recording's format with room in it), writing what was
+    // held meanwhile first. If it cannot, capture ends there and this returns why.
+    QString continueInto(const QString& fileName);
+
 signals:
     // Capture ended on its own; the file holds everything written before it.
     void failed(const QString& reason);
+    // The file is full and complete; see fullFile.
+    void fileFull();
 
 private:
     void takeAvailable();
+    QString writeHeld();
+    QString completeFullFile();
+    QString takeNextFile(const QString& fileName);
     void abandon(const QString& reason);
     void releaseStream();
 
     std::unique_ptr<WavAppender> file_;
+    WavLayout format_;
+    quint32 dataLimit_;
+    QString fullFile_;
+    QByteArray held_; // captured and not yet in a file
     std::unique_ptr<PulseCaptureStream> stream_;
     QTimer* sizeTimer_;
     bool paused_ = false;

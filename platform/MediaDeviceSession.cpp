@@ -13,9 +13,9 @@ namespace
 
 } // namespace
 
-MediaDeviceSession::MediaDeviceSession(const QString& fileName, bool wavOnly,
-                                       FailureHandler onFailure)
-    : fileName_(fileName), onFailure_(std::move(onFailure))
+MediaDeviceSession::MediaDeviceSession(const QString& fileName, bool wavOnly, quint32 dataLimit,
+                                       CaptureReports reports)
+    : fileName_(fileName), dataLimit_(dataLimit), reports_(std::move(reports))
 {
     QString error;
     if (wavOnly) {
@@ -47,16 +47,37 @@ void MediaDeviceSession::startRecording()
         } catch (const EWavFormatError& e) {
             raise(QStringLiteral("record into"), fileName_, QString::fromStdString(e.what()));
         }
+        file->setDataLimit(dataLimit_);
         capture_ = std::make_unique<DeviceThread<CaptureWorker>>("sonvelle-capture", [&] {
             auto worker = std::make_unique<CaptureWorker>(std::move(file));
-            QObject::connect(worker.get(), &CaptureWorker::failed, worker.get(),
-                             [handler = onFailure_](const QString& reason) { handler(reason); });
+            QObject::connect(
+                worker.get(), &CaptureWorker::failed, worker.get(),
+                [handler = reports_.failed](const QString& reason) { handler(reason); });
+            QObject::connect(worker.get(), &CaptureWorker::fileFull, worker.get(),
+                             [handler = reports_.fileFull] { handler(); });
             return worker;
         });
     }
     const QString error = capture_->call([w = capture_->worker()] { return w->start(); });
     if (!error.isEmpty())
         raise(QStringLiteral("record into"), fileName_, error);
+}
+
+QString MediaDeviceSession::fullFile() const
+{
+    return capture_ ? capture_->call([w = capture_->worker()] { return w->fullFile(); })
+                    : QString();
+}
+
+void MediaDeviceSession::continueRecordingIn(const QString& fileName)
+{
+    if (!capture_)
+        raise(QStringLiteral("go on recording in"), fileName, QStringLiteral("nothing records"));
+    const QString error =
+        capture_->call([w = capture_->worker(), &fileName] { return w->continueInto(fileName); });
+    if (!error.isEmpty())
+        raise(QStringLiteral("go on recording in"), fileName, error);
+    fileName_ = fileName;
 }
 
 void MediaDeviceSession::stop()

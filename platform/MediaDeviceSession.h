@@ -17,11 +17,17 @@
 class MediaDeviceSession
 {
 public:
-    using FailureHandler = std::function<void(const QString&)>;
+    // What capture reports from its own thread.
+    struct CaptureReports {
+        std::function<void(const QString&)> failed; // capture ended on its own
+        std::function<void()> fileFull;             // see fullFile()
+    };
 
     // wavOnly: read the file as a WAV (".wav" name or a waveform-audio device), which also
     // accepts a header with no samples yet; otherwise libsndfile must decode it.
-    MediaDeviceSession(const QString& fileName, bool wavOnly, FailureHandler onFailure);
+    // dataLimit: the most sound data a recorded file takes before the next one is needed.
+    MediaDeviceSession(const QString& fileName, bool wavOnly, quint32 dataLimit,
+                       CaptureReports reports);
     ~MediaDeviceSession(); // completes a recording
 
     void startRecording();
@@ -32,12 +38,20 @@ public:
     void play();
     QString close(); // completes a recording; returns why that failed, if it did
 
+    // The completed file of a recording that filled it and waits for the next; empty if none.
+    QString fullFile() const;
+    std::optional<WavLayout> format() const { return wav_; }
+    // Goes on recording in fileName, a WAV of the recording's format with no samples yet;
+    // when it cannot, capture ends there (reported as a failure) and this throws.
+    void continueRecordingIn(const QString& fileName);
+
 private:
     void stopPlayback();
 
     QString fileName_;
     std::optional<WavLayout> wav_;
-    FailureHandler onFailure_;
+    quint32 dataLimit_;
+    CaptureReports reports_;
     std::unique_ptr<DeviceThread<CaptureWorker>> capture_;
     std::unique_ptr<DeviceThread<PlaybackWorker>> playback_;
 };

@@ -39,13 +39,34 @@ void TMediaPlayer::Open()
     if (fileName_.isEmpty())
         throw EMCIDeviceError("Open: no file name");
     const bool wavOnly = deviceType_ == TMPDeviceTypes::dtWaveAudio || isWavName(fileName_);
-    // Failures are reported on the capture thread, which never outlives this object (Close
-    // joins it); queue them to this object's thread.
-    auto onFailure = [this](const QString& reason) {
+    // Capture reports on its own thread, which never outlives this object (Close joins it);
+    // queue the reports to this object's thread.
+    MediaDeviceSession::CaptureReports reports;
+    reports.failed = [this](const QString& reason) {
         QMetaObject::invokeMethod(
             this, [this, reason] { emit recordingFailed(reason); }, Qt::QueuedConnection);
     };
-    session_ = std::make_unique<MediaDeviceSession>(fileName_, wavOnly, onFailure);
+    reports.fileFull = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { emit recordingFileFull(); }, Qt::QueuedConnection);
+    };
+    session_ = std::make_unique<MediaDeviceSession>(fileName_, wavOnly, dataLimit_, reports);
+}
+
+std::optional<TMediaPlayer::FullRecording> TMediaPlayer::fullRecording() const
+{
+    if (!session_ || !session_->format())
+        return std::nullopt;
+    const QString completed = session_->fullFile();
+    if (completed.isEmpty())
+        return std::nullopt;
+    return FullRecording{completed, *session_->format()};
+}
+
+void TMediaPlayer::continueRecording(const QString& fileName)
+{
+    openSession("continueRecording").continueRecordingIn(fileName);
+    fileName_ = fileName;
 }
 
 void TMediaPlayer::StartRecording()

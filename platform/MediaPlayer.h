@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/WavFile.h"
+
 #include <QObject>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 // How the device is chosen: by the file's extension, or always the waveform-audio device.
@@ -44,14 +47,33 @@ public:
     void Close();          // completes any recording, then closes
     void Play();           // plays from the current position, from the start when at the end
 
+    // The most sound data a recorded file takes: a 32-bit WAV's own limit unless lowered.
+    // Applies from the next Open.
+    void setFileDataLimit(quint32 bytes) { dataLimit_ = bytes; }
+
+    // A recording whose file reached the limit: that file is complete, and capture goes on
+    // into memory until continueRecording names the next file.
+    struct FullRecording {
+        QString completedFile;
+        WavLayout format; // what the next file must hold
+    };
+    std::optional<FullRecording> fullRecording() const;
+    // Goes on recording the waiting sound in fileName, a WAV of the recording's format with no
+    // samples yet, which becomes FileName. When that file is no such WAV capture ends there,
+    // as after a write error (recordingFailed), and this throws EMCIDeviceError.
+    void continueRecording(const QString& fileName);
+
 signals:
     // Capture stopped on its own (write error, sound server gone); the file stays valid.
     void recordingFailed(const QString& reason);
+    // A recording's file is full; see fullRecording.
+    void recordingFileFull();
 
 private:
     MediaDeviceSession& openSession(const char* operation) const; // throws when none is open
 
     TMPDeviceTypes deviceType_ = TMPDeviceTypes::dtAutoSelect;
     QString fileName_;
+    quint32 dataLimit_ = 0xFFFFFFFFu;
     std::unique_ptr<MediaDeviceSession> session_;
 };

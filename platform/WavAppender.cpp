@@ -42,8 +42,7 @@ WavAppender::WavAppender(const QString& fileName) : fileName_(fileName)
     layout_ = readWavHeader(fileName);
     if (!layout_.isRecordable())
         throw EWavFormatError("not an 8 or 16 bit PCM mono or stereo WAV");
-    dataLimit_ = quint32(0xFFFFFFFFu - quint32(layout_.dataOffset - 8));
-    dataLimit_ -= dataLimit_ % layout_.blockAlign;
+    setDataLimit(0xFFFFFFFFu);
     fd_ = ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0)
         throw EWavFormatError(systemError(errno).toStdString());
@@ -61,6 +60,20 @@ WavAppender::~WavAppender()
     ::close(fd_);
 }
 
+void WavAppender::setDataLimit(quint32 bytes)
+{
+    // Both size fields are 32 bits; the RIFF size counts the header after its first 8 bytes.
+    const quint32 largest = quint32(0xFFFFFFFFu - quint32(layout_.dataOffset - 8));
+    dataLimit_ = qMin(bytes, largest);
+    dataLimit_ = qMax<quint32>(dataLimit_ - dataLimit_ % layout_.blockAlign, layout_.blockAlign);
+}
+
+quint32 WavAppender::room() const
+{
+    const quint64 used = quint64(layout_.dataSize) + quint64(partial_.size());
+    return used < dataLimit_ ? quint32(dataLimit_ - used) : 0;
+}
+
 bool WavAppender::fail(const QString& reason)
 {
     if (error_.isEmpty())
@@ -73,6 +86,8 @@ bool WavAppender::append(const char* bytes, qsizetype count)
 {
     if (failed())
         return false;
+    if (quint64(count) > room())
+        return fail(QStringLiteral("the file reached the largest size a WAV file can have"));
     const int frame = layout_.blockAlign;
     if (!partial_.isEmpty()) {
         const qsizetype take = qMin<qsizetype>(frame - partial_.size(), count);
@@ -96,8 +111,6 @@ bool WavAppender::writeFrames(const char* bytes, qsizetype count)
 {
     if (count == 0)
         return true;
-    if (quint64(layout_.dataSize) + quint64(count) > dataLimit_)
-        return fail(QStringLiteral("the file reached the largest size a WAV file can have"));
     qsizetype written = 0;
     const bool ok = writeAll(fd_, bytes, count, layout_.dataEnd(), &written);
     const int error = errno;

@@ -19,15 +19,21 @@ public:
     WavAppender(const WavAppender&) = delete;
     WavAppender& operator=(const WavAppender&) = delete;
 
+    const QString& fileName() const { return fileName_; }
     const WavLayout& layout() const { return layout_; }
     quint32 dataSize() const { return layout_.dataSize; }
     bool failed() const { return !error_.isEmpty(); }
     QString errorString() const { return error_; }
 
-    // The largest data size a 32-bit WAV holds; lower it to test what happens at the limit.
-    void setDataLimit(quint32 bytes) { dataLimit_ = bytes; }
+    // The largest data size a 32-bit WAV holds; a lower limit (at least one frame) can be set.
+    void setDataLimit(quint32 bytes);
+    quint32 dataLimit() const { return dataLimit_; }
+    // How many more bytes append takes before the file is full; whole frames fill it exactly.
+    quint32 room() const;
+    bool isFull() const { return room() == 0; }
 
-    bool append(const char* bytes, qsizetype count); // whole frames written, the rest kept
+    // Whole frames written, the rest kept; fails, writing nothing, past the room left.
+    bool append(const char* bytes, qsizetype count);
     bool updateSizes(); // writes both size fields; fails once the file is deleted or replaced
     bool sync();        // updateSizes, then fsync
 

@@ -76,7 +76,7 @@ private slots:
     void refusesFilesItCannotAppendTo_data();
     void refusesFilesItCannotAppendTo();
     void writeErrorLeavesValidFile();
-    void stopsAtTheSizeLimit();
+    void fillsUpToTheSizeLimit();
     void failsWhenTheFileIsGone_data();
     void failsWhenTheFileIsGone();
 
@@ -210,18 +210,28 @@ void WavFileTest::writeErrorLeavesValidFile()
     QCOMPARE(wav.data.size(), 4000 + 1000); // the torn frame is cut off
 }
 
-void WavFileTest::stopsAtTheSizeLimit()
+void WavFileTest::fillsUpToTheSizeLimit()
 {
     const QString path = dir_.filePath("limit.wav");
     QVERIFY(writeFile(path, presetHeader(1, 16, 22050)));
     WavAppender file(path);
-    file.setDataLimit(10);
-    QVERIFY(file.append("abcdefgh", 8));
-    QVERIFY(!file.append("ijkl", 4));
+    // The RIFF size (data + 36) must fit 32 bits, in whole 2-byte frames.
+    QCOMPARE(file.room(), quint32(0xFFFFFFFFu - 36 - 1));
+    file.setDataLimit(1);
+    QCOMPARE(file.room(), 2u); // never less than one frame
+    file.setDataLimit(11);
+    QCOMPARE(file.room(), 10u); // whole frames
+    QVERIFY(file.append("abc", 3));
+    QCOMPARE(file.room(), 7u); // the held half frame counts
+    QVERIFY(file.append("defghij", 7));
+    QVERIFY(file.isFull());
+    QVERIFY(file.sync());
+    const WavContent full = readWav(path);
+    QVERIFY(full.valid);
+    QCOMPARE(full.data, QByteArray("abcdefghij"));
+    QVERIFY(!file.append("kl", 2)); // past the limit nothing is written
     QVERIFY(file.failed());
-    const WavContent wav = readWav(path);
-    QVERIFY(wav.valid);
-    QCOMPARE(wav.data, QByteArray("abcdefgh"));
+    QCOMPARE(readWav(path).data, full.data);
 }
 
 void WavFileTest::failsWhenTheFileIsGone_data()
