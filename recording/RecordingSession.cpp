@@ -20,14 +20,50 @@ const QString CaptionPrefix = QStringLiteral("Sonvelle--");
 RecordingSession::RecordingSession(RecordingControls controls, TMediaPlayer& device)
     : c_(std::move(controls)), device_(device)
 {
+    fileFull_ =
+        QObject::connect(&device_, &TMediaPlayer::recordingFileFull, [this] { goOnInNextFile(); });
+}
+
+RecordingSession::~RecordingSession()
+{
+    QObject::disconnect(fileFull_);
+}
+
+QString RecordingSession::nextFreeName()
+{
+    int counter = tag(c_.base);
+    const QString name = nextFreeOutputName(
+        c_.base->text(), counter, [](const QString& path) { return QFileInfo::exists(path); });
+    setTag(c_.base, counter);
+    return name;
+}
+
+// Also run before each command, so that none of them finds the sound still waiting in memory.
+void RecordingSession::goOnInNextFile()
+{
+    const std::optional<TMediaPlayer::FullRecording> full = device_.fullRecording();
+    if (!full)
+        return;
+    c_.recorded->appendPlainText(full->completedFile);
+    c_.currentFile->setText(nextFreeName());
+    const QString next = c_.currentFile->text();
+    const WavLayout& format = full->format; // the recording's, whatever quality is checked now
+    try {
+        createwav(format.channels, format.bitsPerSample, qint32(format.sampleRate), next);
+    } catch (const EFileError&) {
+        // Left to the device, which finds no WAV there and ends the capture.
+    }
+    try {
+        device_.continueRecording(next);
+    } catch (const EMCIDeviceError&) {
+        // Capture has ended after the full file; the next Stop reports it.
+    }
 }
 
 void RecordingSession::record()
 {
-    int counter = tag(c_.base);
-    c_.currentFile->setText(nextFreeOutputName(
-        c_.base->text(), counter, [](const QString& path) { return QFileInfo::exists(path); }));
-    setTag(c_.base, counter);
+    goOnInNextFile();
+    c_.currentFile->setText(nextFreeName());
     try {
         startRecording();
     } catch (const std::exception&) {
@@ -55,6 +91,7 @@ void RecordingSession::startRecording()
 
 void RecordingSession::pause()
 {
+    goOnInNextFile();
     if (c_.clock->isActive())
         c_.clock->stop();
     else
@@ -76,6 +113,7 @@ void RecordingSession::pause()
 
 void RecordingSession::stop()
 {
+    goOnInNextFile();
     const QString name = currentName();
     try {
         device_.Stop();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QString>
 
 #include <functional>
@@ -31,11 +32,16 @@ struct RecordingControls {
     QWidget* dialogParent;
 };
 
-// Record, Pause, Stop and the clock tick, driving the one sound device.
+// Record, Pause, Stop and the clock tick, driving the one sound device. A recording whose
+// file reaches the largest size a WAV can have goes on in the next free numbered name: the
+// full file is listed and the current file shows the new one.
 class RecordingSession
 {
 public:
     RecordingSession(RecordingControls controls, TMediaPlayer& device);
+    ~RecordingSession();
+    RecordingSession(const RecordingSession&) = delete;
+    RecordingSession& operator=(const RecordingSession&) = delete;
 
     void record();
     void pause();
@@ -44,8 +50,11 @@ public:
 
 private:
     void startRecording();
+    void goOnInNextFile(); // when the device waits for one
+    QString nextFreeName();
     QString currentName() const;
 
     RecordingControls c_;
     TMediaPlayer& device_;
+    QMetaObject::Connection fileFull_;
 };

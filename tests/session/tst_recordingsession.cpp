@@ -7,6 +7,7 @@
 #include "tests/harness/PulseServer.h"
 #include "tests/platform/SoundChecks.h"
 #include "tests/platform/WavTestFiles.h"
+#include "tests/session/SessionTestKit.h"
 
 #include <QDir>
 #include <QLabel>
@@ -22,27 +23,6 @@
 namespace
 {
 constexpr int Deadline = 20000;
-
-// Answers every message box that opens while it lives, remembering what each said.
-class MessageBoxWatcher : public QObject
-{
-public:
-    QStringList texts;
-    MessageBoxWatcher()
-    {
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts << box->windowTitle() + QLatin1Char('|') + box->text();
-                box->accept();
-            }
-        });
-        timer_.start();
-    }
-
-private:
-    QTimer timer_;
-};
 } // namespace
 
 class TestRecordingSession : public QObject
@@ -57,12 +37,7 @@ class TestRecordingSession : public QObject
 
     QString outPath(const QString& name) const { return out.filePath(name); }
 
-    void setBase(const QString& base)
-    {
-        w->sEdtPath->setText(base);
-        w->iFileName->setText(base);
-        w->iFileName->setProperty("tag", 0);
-    }
+    void setBase(const QString& base) { setNumberingBase(*w, base); }
 
     void feed(PcmGenerator signal, double seconds)
     {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/Main.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+
+// Answers every message box that opens while it lives, remembering what each said.
+class MessageBoxWatcher : public QObject
+{
+public:
+    QStringList texts;
+    MessageBoxWatcher()
+    {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->windowTitle() + QLatin1Char('|') + box->text();
+                box->accept();
+            }
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
+
+// What Save-as leaves behind: the numbering base, the current file and a counter at zero.
+inline void setNumberingBase(TFrmMain& w, const QString& base)
+{
+    w.sEdtPath->setText(base);
+    w.iFileName->setText(base);
+    w.iFileName->setProperty("tag", 0);
+}
