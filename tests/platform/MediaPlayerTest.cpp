@@ -53,6 +53,8 @@ private slots:
     void reopeningCompletesTheRecording();
     void destroyingCompletesTheRecording();
     void writeErrorStopsCaptureAndFailsSave();
+    void fullFileWaitsInMemoryForTheNext();
+    void nextFileOfAnotherFormatEndsTheCapture();
     void cannotRecordIntoANonWavFile();
     void playsToTheDefaultOutput_data();
     void playsToTheDefaultOutput();
@@ -122,6 +124,7 @@ void MediaPlayerTest::openRejectsWhatItCannotUse_data()
     QTest::newRow("empty wav") << "empty.wav" << QByteArray("");
     QTest::newRow("empty ogg") << "empty.ogg" << QByteArray("");
     QTest::newRow("text as wav") << "text.wav" << QByteArray("just some text, no sound\n");
+    QTest::newRow("header replaced by garbage") << "garbage.wav" << QByteArray(44, '\xA5');
     QTest::newRow("text as flac") << "text.flac" << QByteArray("just some text, no sound\n");
     QTest::newRow("data size past the end") << "lying.wav" << lying;
     QTest::newRow("no channels") << "nochannels.wav" << noChannels;
@@ -336,6 +339,77 @@ void MediaPlayerTest::writeErrorStopsCaptureAndFailsSave()
     QVERIFY(waitForSound(next, Deadline, 0.1).valid);
     player.Close();
     QCOMPARE(counterBreaks(readWav(next).data, 2), 0);
+}
+
+void MediaPlayerTest::fullFileWaitsInMemoryForTheNext()
+{
+    constexpr quint32 HalfSecond = 44100 * 4 / 2;
+    const QString first = newRecording(HighQuality, "part1.wav");
+    TMediaPlayer player;
+    QSignalSpy full(&player, &TMediaPlayer::recordingFileFull);
+    QSignalSpy failed(&player, &TMediaPlayer::recordingFailed);
+    player.setFileDataLimit(HalfSecond);
+    player.setFileName(first);
+    player.Open();
+    QVERIFY(!player.fullRecording());
+    player.StartRecording();
+    const qint64 before = feeder_->framesFed();
+    feeder_->feed(sampleCounter(), 1.2);
+    QVERIFY(full.wait(Deadline));
+    // Nothing names the next file until the sound is all fed: it waits in memory.
+    QVERIFY(feeder_->waitUntilFed(Deadline));
+    const qint64 fed = feeder_->framesFed() - before;
+    const std::optional<TMediaPlayer::FullRecording> waiting = player.fullRecording();
+    QVERIFY(waiting);
+    QCOMPARE(waiting->completedFile, first);
+    QCOMPARE(waiting->format.channels, HighQuality.channels);
+    QCOMPARE(waiting->format.sampleRate, HighQuality.sampleRate);
+    QCOMPARE(readWav(first).data.size(), qsizetype(HalfSecond));
+
+    QStringList files{first};
+    while (player.fullRecording()) {
+        files << newRecording(HighQuality, QStringLiteral("part%1.wav").arg(files.size() + 1));
+        player.continueRecording(files.last());
+        QCOMPARE(player.fileName(), files.last());
+    }
+    QCOMPARE(files.size(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(readWav(files.last()).frames() >= fed - 2 * HalfSecond / 4, Deadline);
+    player.Stop();
+    player.Save();
+    player.Close();
+    QByteArray sound;
+    for (const QString& path : files) {
+        const WavContent wav = readWav(path);
+        QVERIFY(wav.valid);
+        sound += wav.data;
+    }
+    QCOMPARE(sound.size() / 4, fed);
+    QCOMPARE(counterBreaks(sound, 2), 0);
+    QCOMPARE(failed.count(), 0);
+}
+
+void MediaPlayerTest::nextFileOfAnotherFormatEndsTheCapture()
+{
+    const QString first = newRecording(HighQuality, "format1.wav");
+    TMediaPlayer player;
+    QSignalSpy full(&player, &TMediaPlayer::recordingFileFull);
+    QSignalSpy failed(&player, &TMediaPlayer::recordingFailed);
+    player.setFileDataLimit(44100 * 4 / 4);
+    player.setFileName(first);
+    player.Open();
+    player.StartRecording();
+    feeder_->feed(sampleCounter(), 0.5);
+    QVERIFY(full.wait(Deadline));
+    QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, player.Save()); // the sound has no file yet
+    const QString other = newRecording(LowQuality, "format2.wav");
+    QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, player.continueRecording(other));
+    QVERIFY(failed.wait(Deadline));
+    QVERIFY(!player.fullRecording());
+    QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, player.Save());
+    player.Close();
+    QVERIFY(readWav(first).valid);
+    QCOMPARE(readWav(other).data.size(), 0);
+    QVERIFY(feeder_->waitUntilFed(Deadline));
 }
 
 void MediaPlayerTest::cannotRecordIntoANonWavFile()
