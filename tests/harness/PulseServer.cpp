@@ -293,6 +293,8 @@ bool PulseServer::start(QString* error)
     };
     if (!dir_.isValid() || !writeConfiguration())
         return failed(QStringLiteral("cannot write the server's configuration"));
+    // A server that was killed leaves its FIFO behind; the new one makes its own.
+    QFile::remove(fifoPath());
     QProcessEnvironment env = environment();
     env.insert(QStringLiteral("HOME"), path("home"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));

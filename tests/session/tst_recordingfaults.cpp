@@ -107,7 +107,6 @@ class TestRecordingFaults : public QObject
     }
     bool startServer()
     {
-        QFile::remove(pulse.fifoPath()); // a killed server leaves its FIFO behind
         QString error;
         if (!pulse.start(&error)) {
             qWarning("%s", qPrintable(error));
