@@ -24,6 +24,8 @@ struct Side {
     QString path;
     double cpuAtStart = 0;
     double cpu = 0;
+    qint64 switchesAtStart = 0;
+    qint64 switches = 0; // context switches of all its threads while the sound went through
     qint64 size = 0;
     qint64 lastGrowthMs = 0;
     qint64 rssAtMark = -1; // KiB
@@ -51,6 +53,7 @@ struct Side {
     void finish()
     {
         cpu = cpuSeconds(pid) - cpuAtStart;
+        switches = contextSwitches(pid) - switchesAtStart;
         rssAtEnd = statusKiB(pid, QStringLiteral("VmRSS"));
         peakRss = statusKiB(pid, QStringLiteral("VmHWM"));
         threadCpu = threadCpuSeconds(pid);
@@ -110,8 +113,10 @@ void recordLong(BenchRig& rig, const BenchOptions& options, double speed, LongRu
         throw BenchFailure("the program and the parecs did not all start capturing");
     run.sides[0].pid = app->pid();
     run.sides[0].path = recordingPath(*app, 1);
-    for (Side& side : run.sides)
+    for (Side& side : run.sides) {
         side.cpuAtStart = cpuSeconds(side.pid);
+        side.switchesAtStart = contextSwitches(side.pid);
+    }
 
     run.frames = qint64(options.soundSeconds * format.rate);
     const qint64 fedBytes = run.frames * format.frameBytes();
@@ -179,6 +184,8 @@ FigureTable longRecordingTable(const LongRun& run, const BenchOptions& options, 
         [](const Side& s) { return number(s.cpu, 2); },
         QStringLiteral("≤ 1.5 × parec's (%1)").arg(number(1.5 * parec.cpu, 2)),
         metCell(me.cpu <= 1.5 * parec.cpu));
+    row(QStringLiteral("Context switches, all threads"),
+        [](const Side& s) { return QString::number(s.switches); });
     row(QStringLiteral("Peak RSS (VmHWM), MiB"), [](const Side& s) { return mib(s.peakRss); });
     row(QStringLiteral("RSS at %1 of sound, MiB").arg(mark),
         [](const Side& s) { return mib(s.rssAtMark); });

@@ -77,3 +77,11 @@ QList<ThreadSwitches> threadSwitches(qint64 pid)
     }
     return threads;
 }
+
+qint64 contextSwitches(qint64 pid)
+{
+    qint64 sum = 0;
+    for (const ThreadSwitches& t : threadSwitches(pid))
+        sum += t.total();
+    return sum;
+}

@@ -17,3 +17,4 @@ struct ThreadSwitches {
     qint64 total() const { return voluntary + involuntary; }
 };
 QList<ThreadSwitches> threadSwitches(qint64 pid);
+qint64 contextSwitches(qint64 pid); // the sum over its threads
