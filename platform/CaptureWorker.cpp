@@ -7,6 +7,9 @@
 namespace
 {
 constexpr int SizeUpdateMs = 250;
+// How often what has arrived goes to the file: one wake-up per batch, not one per packet
+// from the server, while Stop, Pause and Save still take everything up to their moment.
+constexpr int DrainMs = 50;
 // How much sound waits in memory for the next file when one is full: far longer than a
 // busy window takes to name it.
 constexpr qint64 HeldSeconds = 120;
@@ -14,8 +17,10 @@ constexpr qint64 HeldSeconds = 120;
 
 CaptureWorker::CaptureWorker(std::unique_ptr<WavAppender> file)
     : file_(std::move(file)), format_(file_->layout()), dataLimit_(file_->dataLimit()),
-      sizeTimer_(new QTimer(this))
+      sizeTimer_(new QTimer(this)), drainTimer_(new QTimer(this))
 {
+    drainTimer_->setInterval(DrainMs);
+    connect(drainTimer_, &QTimer::timeout, this, &CaptureWorker::takeAvailable);
     sizeTimer_->setInterval(SizeUpdateMs);
     connect(sizeTimer_, &QTimer::timeout, this, [this] {
         if (file_ && !file_->updateSizes())
@@ -35,17 +40,19 @@ QString CaptureWorker::start()
     if (!file_ && fullFile_.isEmpty())
         return QStringLiteral("the recording is closed");
     if (stream_) {
-        if (paused_)
+        if (paused_) {
             stream_->setCorked(false);
+            drainTimer_->start();
+        }
         paused_ = false;
         return {};
     }
     auto stream = std::make_unique<PulseCaptureStream>(format_);
-    connect(stream.get(), &PulseCaptureStream::readyRead, this, &CaptureWorker::takeAvailable);
     connect(stream.get(), &PulseCaptureStream::failed, this, &CaptureWorker::abandon);
     if (const QString error = stream->start(); !error.isEmpty())
         return error;
     stream_ = std::move(stream);
+    drainTimer_->start();
     sizeTimer_->start();
     return {};
 }
@@ -56,6 +63,7 @@ void CaptureWorker::pause()
         return;
     takeAvailable();
     stream_->setCorked(true);
+    drainTimer_->stop();
     paused_ = true;
 }
 
@@ -149,6 +157,7 @@ void CaptureWorker::abandon(const QString& reason)
 
 void CaptureWorker::releaseStream()
 {
+    drainTimer_->stop();
     sizeTimer_->stop();
     stream_.reset();
     paused_ = false;

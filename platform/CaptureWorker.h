@@ -12,8 +12,8 @@ class QTimer;
 
 // Captures the default input (see PulseCaptureStream) into a WAV file. Lives on its own
 // thread (see DeviceThread):
-// every method runs there. Samples go to the file as they arrive and the file's sizes are
-// brought up to date every quarter second, so the file is a valid WAV at every moment.
+// every method runs there. Samples go to the file in batches as they arrive and the file's
+// sizes are brought up to date every quarter second, so the file is a valid WAV at every moment.
 // Pausing corks the stream: the input is not listened to until the resume, and what was
 // captured before the pause still reaches the file.
 // A file that reaches the largest size a WAV can have is completed; capture goes on into
@@ -61,6 +61,7 @@ private:
     QByteArray held_; // captured and not yet in a file
     std::unique_ptr<PulseCaptureStream> stream_;
     QTimer* sizeTimer_;
+    QTimer* drainTimer_;
     bool paused_ = false;
     QString failure_;
 };

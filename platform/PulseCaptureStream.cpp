@@ -142,7 +142,6 @@ void PulseCaptureStream::lostServer()
 void PulseCaptureStream::onRead(pa_stream* stream, size_t, void* self)
 {
     auto* me = static_cast<PulseCaptureStream*>(self);
-    bool wasEmpty = false;
     const void* data = nullptr;
     size_t bytes = 0;
     while (pa_stream_readable_size(stream) > 0 && pa_stream_peek(stream, &data, &bytes) == 0) {
@@ -150,11 +149,8 @@ void PulseCaptureStream::onRead(pa_stream* stream, size_t, void* self)
             break;
         if (data) { // a hole (data == nullptr) carries no samples
             std::lock_guard lock(me->bufferMutex_);
-            wasEmpty = wasEmpty || me->buffer_.isEmpty();
             me->buffer_.append(static_cast<const char*>(data), qsizetype(bytes));
         }
         pa_stream_drop(stream);
     }
-    if (wasEmpty)
-        emit me->readyRead();
 }

@@ -14,8 +14,8 @@ struct pa_stream;
 // A record stream from the sound server's default input, on a server connection of its own.
 // Qt Multimedia (6.4) keeps one connection for the whole process and never makes a new one
 // once the server has gone away; a connection per recording lets the next recording work
-// as soon as a server is back. Samples arrive on libpulse's thread and wait in a buffer;
-// readyRead and failed are emitted from there, so connect them queued to the reader.
+// as soon as a server is back. Samples arrive on libpulse's thread and wait in a buffer
+// until the reader takes them; failed is emitted from there, so connect it queued.
 class PulseCaptureStream : public QObject
 {
     Q_OBJECT
@@ -29,7 +29,6 @@ public:
     void setCorked(bool corked);
 
 signals:
-    void readyRead();
     void failed(const QString& reason);
 
 private:
