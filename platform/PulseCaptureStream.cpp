@@ -74,20 +74,20 @@ QString PulseCaptureStream::start()
             return QStringLiteral("no sound server: ") + pulseError(context_);
         pa_threaded_mainloop_wait(loop_);
     }
-    pa_sample_spec spec{};
-    spec.format = format_.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
-    spec.rate = format_.sampleRate;
-    spec.channels = quint8(format_.channels);
+    pa_sample_spec sampleFormat{};
+    sampleFormat.format = format_.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+    sampleFormat.rate = format_.sampleRate;
+    sampleFormat.channels = quint8(format_.channels);
     pa_channel_map map;
-    pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-    stream_ = pa_stream_new(context_, "Recording", &spec, &map);
+    pa_channel_map_init_auto(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT);
+    stream_ = pa_stream_new(context_, "Recording", &sampleFormat, &map);
     if (!stream_)
         return QStringLiteral("the sound input cannot record this format");
     pa_stream_set_state_callback(stream_, &PulseCaptureStream::onStreamState, this);
     pa_stream_set_read_callback(stream_, &PulseCaptureStream::onRead, this);
     pa_buffer_attr attr{};
     attr.maxlength = quint32(-1);
-    attr.fragsize = quint32(pa_usec_to_bytes(FragmentUsec, &spec));
+    attr.fragsize = quint32(pa_usec_to_bytes(FragmentUsec, &sampleFormat));
     if (pa_stream_connect_record(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY) < 0)
         return QStringLiteral("the sound input cannot be opened: ") + pulseError(context_);
     for (;;) {
