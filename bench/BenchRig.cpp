@@ -1,4 +1,5 @@
 #include "bench/BenchRig.h"
+#include "bench/Groups.h"
 
 #include "tests/platform/WavTestFiles.h"
 
@@ -13,13 +14,13 @@ BenchRig::~BenchRig()
     feeder_.reset();
 }
 
-bool BenchRig::start(QString* error)
+void BenchRig::start()
 {
     pulse_ = std::make_unique<PulseServer>();
-    if (!pulse_->start(error))
-        return false;
+    QString error;
+    if (!pulse_->start(&error))
+        throw BenchFailure(error.toStdString());
     feeder_ = std::make_unique<CounterFeeder>(pulse_->fifoPath(), pulse_->sourceFormat());
-    return true;
 }
 
 std::unique_ptr<AppUnderTest> BenchRig::newApp() const
@@ -65,4 +66,13 @@ QString recordingPath(const AppUnderTest& app, int n)
 QString savedCaption(int n)
 {
     return QStringLiteral("Sonvelle--Sonvelle%1.wav  Saved!").arg(n);
+}
+
+std::unique_ptr<AppUnderTest> BenchRig::startedApp() const
+{
+    auto app = newApp();
+    if (!app->start())
+        throw BenchFailure(
+            QStringLiteral("the program did not start: %1").arg(app->errorOutput()).toStdString());
+    return app;
 }

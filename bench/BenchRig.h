@@ -14,8 +14,8 @@ class BenchRig
 {
 public:
     explicit BenchRig(const XServer& x);
-    ~BenchRig(); // the server goes first, so a feeder waiting on a full FIFO ends too
-    bool start(QString* error); // the sound server and its feeder
+    ~BenchRig();  // the server goes first, so a feeder waiting on a full FIFO ends too
+    void start(); // the sound server and its feeder; throws BenchFailure
 
     PulseServer& pulse() { return *pulse_; }
     CounterFeeder& feeder() { return *feeder_; }
@@ -24,6 +24,8 @@ public:
 
     // A copy of the program with High quality stored in its private home, not started yet.
     std::unique_ptr<AppUnderTest> newApp() const;
+    // The same, started with its window mapped; throws BenchFailure when it does not start.
+    std::unique_ptr<AppUnderTest> startedApp() const;
 
     // Record streams on the server that are running (not corked), besides the harness's
     // own reader that keeps the source live.

@@ -42,12 +42,8 @@ IdleSample sampleIdle(qint64 pid, int seconds)
 FigureTable measureIdleCost(const XServer& x, const BenchOptions& options)
 {
     BenchRig rig(x);
-    QString error;
-    if (!rig.start(&error))
-        throw BenchFailure(error.toStdString());
-    const auto app = rig.newApp();
-    if (!app->start())
-        throw BenchFailure("the program did not start");
+    rig.start();
+    const auto app = rig.startedApp();
     std::this_thread::sleep_for(std::chrono::seconds(2)); // start-up's own work done
     const IdleSample fresh = sampleIdle(app->pid(), options.idleSeconds);
 

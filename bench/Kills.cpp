@@ -25,9 +25,7 @@ FigureTable measureKills(const XServer& x, const BenchOptions& options)
 {
     constexpr int LatestKillMs = 3000;
     BenchRig rig(x);
-    QString error;
-    if (!rig.start(&error))
-        throw BenchFailure(error.toStdString());
+    rig.start();
     CounterFeeder& feeder = rig.feeder();
     feeder.feed(CounterFeeder::Endless, 1.0);
     const int frameBytes = rig.format().frameBytes();

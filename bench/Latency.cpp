@@ -7,12 +7,8 @@
 FigureTable measureLatency(const XServer& x, const BenchOptions& options)
 {
     BenchRig rig(x);
-    QString error;
-    if (!rig.start(&error))
-        throw BenchFailure(error.toStdString());
-    const auto app = rig.newApp();
-    if (!app->start())
-        throw BenchFailure("the program did not start");
+    rig.start();
+    const auto app = rig.startedApp();
     CounterFeeder& feeder = rig.feeder();
     feeder.feed(CounterFeeder::Endless, 1.0);
     if (!waitUntil([&] { return feeder.framesFed() > rig.format().rate; }))

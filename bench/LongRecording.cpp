@@ -94,9 +94,7 @@ QStringList parecArguments(const PcmFormat& format, const QString& path)
 void recordLong(BenchRig& rig, const BenchOptions& options, double speed, LongRun& run)
 {
     const PcmFormat format = rig.format();
-    const auto app = rig.newApp();
-    if (!app->start())
-        throw BenchFailure("the program did not start");
+    const auto app = rig.startedApp();
     QTemporaryDir parecDir;
     QProcess parecs[2];
     const QStringList extra[2] = {{}, {QStringLiteral("--latency-msec=20")}};
@@ -227,9 +225,7 @@ FigureTable longRecordingTable(const LongRun& run, const BenchOptions& options, 
 FigureTable measureLongRecording(const XServer& x, const BenchOptions& options, double speed)
 {
     BenchRig rig(x);
-    QString error;
-    if (!rig.start(&error))
-        throw BenchFailure(error.toStdString());
+    rig.start();
     LongRun run;
     recordLong(rig, options, speed, run);
     return longRecordingTable(run, options, speed);

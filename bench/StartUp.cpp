@@ -80,9 +80,7 @@ private:
 FigureTable measureStartUp(const XServer& x, const BenchOptions& options)
 {
     BenchRig rig(x);
-    QString error;
-    if (!rig.start(&error))
-        throw BenchFailure(error.toStdString());
+    rig.start();
     MapWatcher watcher(x.display());
     QList<double> launches;
     for (int i = 0; i < options.startUps; ++i) {
