@@ -1,7 +1,7 @@
 #include "bench/BenchRig.h"
 #include "bench/Groups.h"
 
-#include "tests/platform/WavTestFiles.h"
+#include "tests/harness/SettingsFile.h"
 
 #include <QDir>
 
@@ -26,12 +26,7 @@ void BenchRig::start()
 std::unique_ptr<AppUnderTest> BenchRig::newApp() const
 {
     auto app = std::make_unique<AppUnderTest>(pulse_->environment(x_.environment()));
-    const QString dir = app->home() + QStringLiteral("/.config/Ardentix");
-    QDir().mkpath(dir);
-    writeFile(dir + QStringLiteral("/Sonvelle.reg"),
-              "Windows Registry Editor Version 5.00\n\n"
-              "[HKEY_CURRENT_USER\\software\\Ardentix\\Sonvelle]\n"
-              "\"Quality\"=dword:00000001\n");
+    writeSettingsFile(app->home(), "\"Quality\"=dword:00000001");
     return app;
 }
 

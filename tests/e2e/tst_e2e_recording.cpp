@@ -3,6 +3,7 @@
 // keys from another client's focus.
 #include "tests/harness/AppUnderTest.h"
 #include "tests/harness/PulseServer.h"
+#include "tests/harness/SettingsFile.h"
 #include "tests/harness/XServer.h"
 #include "tests/platform/SoundChecks.h"
 #include "tests/platform/WavTestFiles.h"
@@ -43,14 +44,9 @@ class TestE2eRecording : public QObject
 
     void storeQuality(int code)
     {
-        const QString dir = app->home() + QStringLiteral("/.config/Ardentix");
-        QDir().mkpath(dir);
-        QVERIFY(writeFile(dir + QStringLiteral("/Sonvelle.reg"),
-                          QStringLiteral("Windows Registry Editor Version 5.00\n\n"
-                                         "[HKEY_CURRENT_USER\\software\\Ardentix\\Sonvelle]\n"
-                                         "\"Quality\"=dword:%1\n")
-                              .arg(code, 8, 10, QLatin1Char('0'))
-                              .toUtf8()));
+        QVERIFY(writeSettingsFile(
+            app->home(),
+            QStringLiteral("\"Quality\"=dword:%1").arg(code, 8, 10, QLatin1Char('0')).toUtf8()));
     }
 
     // Waits until the file's header declares at least `seconds` of sound.

@@ -1,5 +1,6 @@
 // Each stored skin, as the X server shows the real window.
 #include "tests/harness/AppUnderTest.h"
+#include "tests/harness/SettingsFile.h"
 #include "tests/harness/XServer.h"
 
 #include <QDir>
@@ -40,16 +41,9 @@ private slots:
         QProcessEnvironment env = x.environment();
         env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent"));
         AppUnderTest app(env);
-        const QString store = app.home() + QStringLiteral("/.config/Ardentix");
-        QVERIFY(QDir().mkpath(store));
-        QFile reg(store + QStringLiteral("/Sonvelle.reg"));
-        QVERIFY(reg.open(QIODevice::WriteOnly));
-        reg.write(QStringLiteral("Windows Registry Editor Version 5.00\n\n"
-                                 "[HKEY_CURRENT_USER\\software\\Ardentix\\Sonvelle]\n"
-                                 "\"SkinStyle\"=dword:%1\n")
-                      .arg(code, 8, 16, QLatin1Char('0'))
-                      .toUtf8());
-        reg.close();
+        QVERIFY(writeSettingsFile(
+            app.home(),
+            QStringLiteral("\"SkinStyle\"=dword:%1").arg(code, 8, 16, QLatin1Char('0')).toUtf8()));
         QVERIFY(app.start());
 
         QTemporaryDir shots;

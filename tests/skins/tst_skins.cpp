@@ -1,6 +1,7 @@
 #include "app/Main.h"
 #include "platform/SkinForm.h"
 #include "settings/OPerateRegistry.h"
+#include "tests/harness/SettingsFile.h"
 #include "ui/Skins.h"
 
 #include <QFile>
@@ -21,9 +22,7 @@ class TestSkins : public QObject
         QDir().mkpath(QFileInfo(registryFileName()).path());
         QFile f(registryFileName());
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("Windows Registry Editor Version 5.00\r\n\r\n"
-                "[HKEY_CURRENT_USER\\software\\Ardentix\\Sonvelle]\r\n" +
-                valueLine + "\r\n");
+        f.write(sonvelleSettings(valueLine));
     }
 
 private slots:

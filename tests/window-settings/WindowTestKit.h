@@ -13,17 +13,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/harness/SettingsFile.h"
+
 #include <functional>
 #include <memory>
-
-// What the window's settings file holds for the given value lines, as a person or the program
-// would write it.
-inline QByteArray sonvelleSettings(const QByteArray& valueLines)
-{
-    return "Windows Registry Editor Version 5.00\n\n"
-           "[HKEY_CURRENT_USER\\software\\Ardentix\\Sonvelle]\n" +
-           valueLines + "\n";
-}
 
 // Starts the recorder's window as the program does and waits until it is on screen.
 inline std::unique_ptr<TFrmMain> startWindow()
