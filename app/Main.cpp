@@ -54,7 +54,7 @@ TFrmMain::~TFrmMain()
 
 void TFrmMain::FormCreate()
 {
-    hotKeys_ = GlobalHotKeys::create(this);
+    hotKeys_ = GlobalHotKeys::create();
     connect(
         hotKeys_.get(), &GlobalHotKeys::hotKey, this,
         [this](int, quint32 lParam) { WMHotKey(lParam); }, Qt::QueuedConnection);
@@ -110,9 +110,9 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
         auto* widget = qobject_cast<QWidget*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : this;
-        if (widget == target && widget->window() == this && !key->isAutoRepeat()) {
-            FormKeyUp(key->key() == Qt::Key_F1 ? VirtualKeyF1 : key->nativeVirtualKey());
-        }
+        const auto virtualKey = virtualKeyFromQtKey(key->key());
+        if (widget == target && widget->window() == this && !key->isAutoRepeat() && virtualKey)
+            FormKeyUp(*virtualKey);
     }
     return QWidget::eventFilter(watched, event);
 }

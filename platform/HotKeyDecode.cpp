@@ -1,5 +1,7 @@
 #include "platform/HotKeyDecode.h"
 
+#include <QtCore/qnamespace.h>
+
 namespace
 {
 constexpr quint16 X11Shift = 0x01;
@@ -52,6 +54,16 @@ std::optional<quint16> virtualKeyFromKeysym(quint32 keysym)
         return quint16(keysym);
     if (keysym >= KeysymF1 && keysym <= KeysymF12)
         return quint16(VirtualKeyF1 + (keysym - KeysymF1));
+    return std::nullopt;
+}
+
+std::optional<quint16> virtualKeyFromQtKey(int qtKey)
+{
+    // Qt's codes for letters and digits are their upper-case ASCII, as are virtual keys.
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return quint16(qtKey);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+        return quint16(VirtualKeyF1 + (qtKey - Qt::Key_F1));
     return std::nullopt;
 }
 

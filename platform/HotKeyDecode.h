@@ -39,4 +39,6 @@ inline constexpr quint16 x11LockMasks[] = {0, 0x02, 0x10, 0x02 | 0x10};
 // Virtual key for an X keysym, and the keysym to grab for a virtual key; nothing for keys
 // the recorder never registers.
 std::optional<quint16> virtualKeyFromKeysym(quint32 keysym);
+// The same for a Qt key code (Qt::Key_A, Qt::Key_F1, ...).
+std::optional<quint16> virtualKeyFromQtKey(int qtKey);
 std::optional<quint32> keysymFromVirtualKey(quint16 virtualKey);

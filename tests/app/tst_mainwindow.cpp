@@ -235,6 +235,19 @@ private slots:
         QVERIFY(catcher.opened[0].toLocalFile().endsWith(QLatin1String("/help.chm")));
     }
 
+    void otherKeysDoNotRunHelp()
+    {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->sEdtPath->setFocus();
+        QTest::keyClicks(w->sEdtPath, QStringLiteral("p1"));
+        QTest::keyClick(w->sEdtPath, Qt::Key_F2);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QVERIFY(catcher.opened.isEmpty());
+    }
+
     void typingInThePathSelectsAll()
     {
         w->show();
