@@ -265,6 +265,7 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         child<QAction>("Close1")->trigger();
+        QTRY_VERIFY(w->isSettled());
         QCOMPARE(w->windowTitle(), QStringLiteral("Sonvelle--Sonvelle.wav  Saved Error"));
         QVERIFY(w->sBtnRecord->isEnabled());
         QVERIFY(!w->sBtnStop->isEnabled());
