@@ -97,12 +97,8 @@ void RecordingSession::submit(std::function<void()> command)
 
 void RecordingSession::runNext()
 {
-    if (running_)
+    if (running_ || waiting_.empty())
         return;
-    if (waiting_.empty()) {
-        emit settled();
-        return;
-    }
     running_ = true;
     const std::function<void()> command = std::move(waiting_.front());
     waiting_.pop_front();
@@ -120,6 +116,7 @@ void RecordingSession::onDevice(std::chrono::milliseconds limit,
                                 std::function<void(const Outcome&)> then)
 {
     auto error = std::make_shared<QString>();
+    ++deviceWork_;
     commands_.run(
         limit,
         [this, work = std::move(work), error] {
@@ -131,7 +128,8 @@ void RecordingSession::onDevice(std::chrono::milliseconds limit,
                     *error = QStringLiteral("the device command failed");
             }
         },
-        [error, then = std::move(then)](bool inTime) {
+        [this, error, then = std::move(then)](bool inTime) {
+            --deviceWork_;
             then(inTime ? Outcome{true, *error}
                         : Outcome{false, QStringLiteral("the sound device does not answer")});
         });

@@ -60,11 +60,9 @@ public:
     void tick();
 
     State state() const { return state_; }
-    // True while a command is under way or waits for its turn.
-    bool busy() const { return running_ || !waiting_.empty(); }
-
-signals:
-    void settled(); // the last command waiting has ended
+    // True while a command is under way or waits for its turn, or the device has work of the
+    // session's still to report.
+    bool busy() const { return running_ || !waiting_.empty() || deviceWork_ > 0; }
 
 private:
     struct Numbering {
@@ -110,6 +108,7 @@ private:
     QString recordingFile_; // the file being recorded and not yet listed
     std::deque<std::function<void()>> waiting_;
     bool running_ = false;
+    int deviceWork_ = 0;      // device commands not yet reported back
     bool reporting_ = false;  // Record's error box is open
     DeviceCommands commands_; // last: it ends before anything its commands use
 };
