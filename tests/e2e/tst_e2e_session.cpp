@@ -7,6 +7,7 @@
 #include "tests/platform/SoundChecks.h"
 #include "tests/platform/WavTestFiles.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -158,6 +159,26 @@ private slots:
         QVERIFY(waitUntil([&] { return errorBoxShown(); }, Deadline));
         QVERIFY2(sinceKey.elapsed() <= 3000, qPrintable(QString::number(sinceKey.elapsed())));
         QVERIFY(!QFile::exists(recording(1)));
+    }
+
+    // Record keys while Record's error box is open start no further Record: after the box,
+    // Stop is the next command carried out, with nothing left to save.
+    void failedRecordLeavesNothing()
+    {
+        pulse->stop();
+        QVERIFY(app->start());
+        app->key(QStringLiteral("ctrl+r"));
+        QVERIFY(waitUntil([&] { return errorBoxShown(); }, Deadline));
+        for (int i = 0; i < 4; ++i)
+            app->key(QStringLiteral("ctrl+r"));
+        const QString box = app->xdotool({"search", "--onlyvisible", "--name", "^Error$"});
+        app->xdotool({"key", "--window", box, "Return"});
+        QVERIFY(waitUntil([&] { return !errorBoxShown(); }, Deadline));
+        app->key(QStringLiteral("ctrl+s"));
+        QVERIFY(
+            app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved Error"), Deadline));
+        QVERIFY(!errorBoxShown());
+        QCOMPARE(QDir(app->programDirectory()).entryList({QStringLiteral("*.wav")}), QStringList());
     }
 
     // A FIFO never opens for reading while nobody writes to it; Play must not wait for it.
