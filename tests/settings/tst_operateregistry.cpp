@@ -65,6 +65,8 @@ private slots:
     void valuesOfAnotherTypeReadAsDefaults();
     void malformedStoreReadsAsMissing_data();
     void malformedStoreReadsAsMissing();
+    void aLineItCannotReadCostsOnlyItsValue_data();
+    void aLineItCannotReadCostsOnlyItsValue();
     void writeKeepsEverythingElse();
     void writeReplacesAMalformedStore();
     void refusedWriteNamesTheValue_data();
@@ -194,10 +196,7 @@ void TestOPerateRegistry::malformedStoreReadsAsMissing_data()
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("garbage") << QByteArray("Quality=2\nFilePath=/home/ann/rec.wav\n");
     QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff\xfe\x80garbage\x00", 13);
-    QTest::newRow("truncated") << allThree.first(allThree.indexOf("rec.wav"));
     QTest::newRow("wrong header") << QByteArray(allThree).replace("5.00", "4.00");
-    QTest::newRow("bad dword") << sonvelleFile(
-        "\"SkinStyle\"=dword:00000004\n\"Quality\"=dword:two\n");
 }
 
 void TestOPerateRegistry::malformedStoreReadsAsMissing()
@@ -207,6 +206,57 @@ void TestOPerateRegistry::malformedStoreReadsAsMissing()
     QCOMPARE(GetSkinStyle(), 0);
     QCOMPARE(GetQuality(), 0);
     QCOMPARE(GetFilePath(), QString());
+}
+
+// One line the store cannot read among our three values: the others read as stored, before and
+// after the next write, and the line stays in the file byte for byte.
+void TestOPerateRegistry::aLineItCannotReadCostsOnlyItsValue_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("line"); // the line it cannot read
+    QTest::addColumn<int>("skinStyle");
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<QString>("filePath");
+    const QString path = QStringLiteral("/home/ann/rec.wav");
+    const auto among = [](const QByteArray& line) {
+        return sonvelleFile("\"SkinStyle\"=dword:00000004\n" + line +
+                            "\n\"Quality\"=dword:00000002\n\"FilePath\"=\"/home/ann/rec.wav\"\n");
+    };
+    QTest::newRow("comment in latin-1")
+        << among("; caf\xE9") << QByteArray("; caf\xE9") << 4 << 2 << path;
+    QTest::newRow("dword of nine digits")
+        << among("\"Other\"=dword:123456789") << QByteArray("\"Other\"=dword:123456789") << 4 << 2
+        << path;
+    QTest::newRow("bare word") << among("Other=1") << QByteArray("Other=1") << 4 << 2 << path;
+    // A value of ours on such a line reads as missing.
+    QTest::newRow("our dword damaged")
+        << QByteArray(allThree).replace("dword:00000002", "dword:two")
+        << QByteArray("\"Quality\"=dword:two") << 4 << 0 << path;
+    QTest::newRow("our path in latin-1")
+        << QByteArray(allThree).replace("/home/ann/rec.wav", "/home/caf\xE9.wav")
+        << QByteArray("\"FilePath\"=\"/home/caf\xE9.wav\"") << 4 << 2 << QString();
+    QTest::newRow("truncated in our path")
+        << allThree.first(allThree.indexOf("rec.wav")) << QByteArray("\"FilePath\"=\"/home/ann/")
+        << 4 << 2 << QString();
+}
+
+void TestOPerateRegistry::aLineItCannotReadCostsOnlyItsValue()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, line);
+    QVERIFY(home_->writeSettings(text));
+    QTEST(GetSkinStyle(), "skinStyle");
+    QTEST(GetQuality(), "quality");
+    QTEST(GetFilePath(), "filePath");
+
+    SetQuality(3);
+    QTEST(GetSkinStyle(), "skinStyle");
+    QCOMPARE(GetQuality(), 3);
+    QTEST(GetFilePath(), "filePath");
+    const QByteArray after = home_->readSettings();
+    QCOMPARE(after.count("\n" + line + "\n"), 1);
+    QCOMPARE(after.count(line), 1);
+    QVERIFY(!QFile::exists(home_->settingsBackup()));
 }
 
 void TestOPerateRegistry::writeKeepsEverythingElse()
