@@ -12,7 +12,8 @@
 // own value: the others read as stored.
 //
 // Writes create the store when missing and replace one value, keeping everything else, lines
-// that cannot be read included, byte for byte. A write the system refuses throws
+// that cannot be read included, byte for byte. A store that is not a settings file at all is
+// kept beside the new one as Sonvelle.reg.bak. A write the system refuses throws
 // ERegistryException (platform/RegistryFile.h) with the text
 // "Failed to set data for '<value name>'".
 

@@ -69,6 +69,9 @@ private slots:
     void aLineItCannotReadCostsOnlyItsValue();
     void writeKeepsEverythingElse();
     void writeReplacesAMalformedStore();
+    void writeKeepsAMalformedStoreBeside_data();
+    void writeKeepsAMalformedStoreBeside();
+    void malformedStoreThatCannotBeKeptIsNotReplaced();
     void refusedWriteNamesTheValue_data();
     void refusedWriteNamesTheValue();
     void storeThatMayNotBeWritten_data();
@@ -284,6 +287,53 @@ void TestOPerateRegistry::writeReplacesAMalformedStore()
     QVERIFY(home_->writeSettings("this file was damaged"));
     SetSkinStyle(3);
     QCOMPARE(home_->readSettings(), sonvelleFile("\"SkinStyle\"=dword:00000003\n"));
+}
+
+// A store that is not a settings file at all is kept whole beside the new one, replacing an
+// older copy; an empty one holds nothing to keep.
+void TestOPerateRegistry::writeKeepsAMalformedStoreBeside_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("olderCopy"); // none when empty
+    QTest::addColumn<QByteArray>("copyAfter"); // none expected when empty
+    const QByteArray garbage = "Quality=2\nFilePath=/home/ann/rec.wav\n";
+    const QByteArray binary("\x00\x01\x02\xff\xfe\x80garbage\x00", 13);
+    // Larger than any settings file, which the store does not read.
+    const QByteArray huge = allThree + QByteArray(2 << 20, ';');
+    QTest::newRow("garbage") << garbage << QByteArray() << garbage;
+    QTest::newRow("binary, older copy replaced") << binary << QByteArray("older") << binary;
+    QTest::newRow("truncated header") << allThree.first(20) << QByteArray() << allThree.first(20);
+    QTest::newRow("too large, kept whole") << huge << QByteArray("older") << huge;
+    QTest::newRow("empty, older copy stays")
+        << QByteArray() << QByteArray("older") << QByteArray("older");
+    QTest::newRow("empty, nothing kept") << QByteArray() << QByteArray() << QByteArray();
+}
+
+void TestOPerateRegistry::writeKeepsAMalformedStoreBeside()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, olderCopy);
+    QFETCH(QByteArray, copyAfter);
+    QVERIFY(home_->writeSettings(text));
+    if (!olderCopy.isEmpty()) {
+        QFile older(home_->settingsBackup());
+        QVERIFY(older.open(QIODevice::WriteOnly) && older.write(olderCopy) == olderCopy.size());
+    }
+    SetQuality(2);
+    QCOMPARE(home_->readSettings(), sonvelleFile("\"Quality\"=dword:00000002\n"));
+    QCOMPARE(GetQuality(), 2);
+    QCOMPARE(QFile::exists(home_->settingsBackup()), !copyAfter.isEmpty());
+    QCOMPARE(home_->readBackup(), copyAfter);
+}
+
+void TestOPerateRegistry::malformedStoreThatCannotBeKeptIsNotReplaced()
+{
+    const QByteArray damaged = "this file was damaged";
+    QVERIFY(home_->writeSettings(damaged));
+    QVERIFY(QDir().mkpath(home_->settingsBackup())); // a folder where the copy should go
+    QCOMPARE(failureOf([] { SetSkinStyle(3); }),
+             QStringLiteral("Failed to set data for 'SkinStyle'"));
+    QCOMPARE(home_->readSettings(), damaged);
 }
 
 void TestOPerateRegistry::refusedWriteNamesTheValue_data()
