@@ -1,13 +1,23 @@
 #include "platform/RegistryText.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 namespace
 {
 
 const QString fileHeader = QStringLiteral("Windows Registry Editor Version 5.00");
 
+// Key paths and value names as the registry compares them: without regard to case.
+QString folded(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
 bool sameName(const QString& a, const QString& b)
 {
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+    return folded(a) == folded(b);
 }
 
 bool isHexDigit(QChar c)
@@ -186,7 +196,8 @@ void setValue(RegistryKey& key, const QString& name, const RegistryData& data)
         key.entries.append(RegistryValue{name, data});
 }
 
-// Builds the document from the lines after the header, one entry at a time.
+// Builds the document from the lines after the header, one entry at a time. Keys and values
+// are found by name in hash tables, so that a file full of them reads in linear time.
 class DocumentReader
 {
 public:
@@ -214,11 +225,12 @@ public:
             if (line.text.startsWith(u'['))
                 readKeyLine(line);
             else if (line.text.startsWith(u';'))
-                keep(next, end);
+                keep(bytesOf(next, end));
             else
                 readValue(value, next, end);
             next = end;
         }
+        dropHiddenValues();
         return document_;
     }
 
@@ -250,54 +262,95 @@ private:
         const bool closed = line.readable && text.size() >= 2 && text.endsWith(u']');
         const QString path = closed ? text.sliced(1, text.size() - 2).trimmed() : QString();
         if (!path.isEmpty()) {
-            RegistryKey* key = keyNamed(document_.keys, path);
-            if (!key) {
-                document_.keys.append(RegistryKey{path, {}});
-                key = &document_.keys.last();
+            const QString name = folded(path);
+            if (const auto key = keyIndex_.constFind(name); key != keyIndex_.cend()) {
+                section_ = *key;
+            } else {
+                keyIndex_.insert(name, document_.keys.size());
+                addSection(path);
             }
-            section_ = key - document_.keys.data();
             return;
         }
         // What follows belongs to a key that cannot be named: kept, and no value of ours.
-        document_.keys.append(RegistryKey{QString(), {RegistryKeptLine{line.bytes.toByteArray()}}});
-        section_ = document_.keys.size() - 1;
+        addSection(QString());
+        keep(line.bytes.toByteArray());
     }
 
     void readValue(const ValueLine& value, qsizetype first, qsizetype end)
     {
         if (section_ < 0 || document_.keys[section_].path.isEmpty()) {
-            keep(first, end);
+            keep(bytesOf(first, end));
             return;
         }
-        RegistryKey& key = document_.keys[section_];
+        QList<RegistryEntry>& entries = document_.keys[section_].entries;
+        QHash<QString, qsizetype>& values = sections_[section_].values;
         bool readable = true;
         for (qsizetype i = first; i < end; ++i)
             readable = readable && lines_[i].readable;
         const std::optional<RegistryData> data =
             readable && value.data ? parseData(*value.data) : std::nullopt;
-        if (data) {
-            setValue(key, *value.name, *data);
+        if (data) { // a value given again keeps the place of the first
+            const QString name = folded(*value.name);
+            if (const auto at = values.constFind(name); at != values.cend()) {
+                std::get<RegistryValue>(entries[*at]).data = *data;
+            } else {
+                values.insert(name, entries.size());
+                entries.append(RegistryValue{*value.name, *data});
+            }
             return;
         }
-        keep(first, end);
-        if (value.name)
-            key.entries.removeIf([&](const RegistryEntry& entry) {
-                const auto* old = std::get_if<RegistryValue>(&entry);
-                return old && sameName(old->name, *value.name);
-            });
+        keep(bytesOf(first, end));
+        // A damaged line for a value given before hides it: the value reads as missing.
+        if (const auto at = value.name ? values.find(folded(*value.name)) : values.end();
+            at != values.end()) {
+            sections_[section_].hidden.append(*at);
+            values.erase(at);
+        }
     }
 
-    void keep(qsizetype first, qsizetype end)
+    void keep(QByteArray bytes)
     {
-        if (section_ < 0) { // between the header and the first key
-            document_.keys.append(RegistryKey{});
-            section_ = 0;
-        }
-        document_.keys[section_].entries.append(RegistryKeptLine{bytesOf(first, end)});
+        if (section_ < 0) // between the header and the first key
+            addSection(QString());
+        document_.keys[section_].entries.append(RegistryKeptLine{std::move(bytes)});
     }
+
+    void addSection(const QString& path)
+    {
+        section_ = document_.keys.size();
+        document_.keys.append(RegistryKey{path, {}});
+        sections_.append(Section{});
+    }
+
+    void dropHiddenValues()
+    {
+        for (qsizetype i = 0; i < sections_.size(); ++i) {
+            QList<qsizetype>& hidden = sections_[i].hidden;
+            if (hidden.isEmpty())
+                continue;
+            std::sort(hidden.begin(), hidden.end());
+            QList<RegistryEntry> entries;
+            const QList<RegistryEntry>& all = document_.keys[i].entries;
+            for (qsizetype at = 0, next = 0; at < all.size(); ++at) {
+                if (next < hidden.size() && hidden[next] == at)
+                    ++next;
+                else
+                    entries.append(all[at]);
+            }
+            document_.keys[i].entries = entries;
+        }
+    }
+
+    // What the reader knows of a key beside its entries.
+    struct Section {
+        QHash<QString, qsizetype> values; // folded name → index of the value's entry
+        QList<qsizetype> hidden;          // entries of values a damaged line hid
+    };
 
     const QList<RegistryLine>& lines_;
     RegistryDocument document_;
+    QList<Section> sections_;            // alongside document_.keys
+    QHash<QString, qsizetype> keyIndex_; // folded path → index in document_.keys
     qsizetype section_ = -1; // the key the lines belong to, as an index into document_.keys
 };
 
