@@ -52,10 +52,10 @@ struct RegistryKey {
     bool operator==(const RegistryKey&) const = default;
 };
 
-// The keys of one file, in file order. Key paths and value names compare without regard to
-// case, as the registry does.
+// The keys of one file, in file order, with the runs of kept lines that belong to none. Key
+// paths and value names compare without regard to case, as the registry does.
 struct RegistryDocument {
-    RegistryEncoding encoding = RegistryEncoding::Utf8; // the file's, kept for kept lines
+    RegistryEncoding encoding = RegistryEncoding::Utf8; // the file's, written back in it
     QList<RegistryKey> keys;
     // The file's last line when no line may follow it: hex data continued past the end of the
     // file, or a UTF-16 line cut in half a character. Written back last, as it was.
@@ -72,7 +72,7 @@ struct RegistryDocument {
 // all: the first line is not the header. Accepts UTF-8 (with or without a byte order mark)
 // and UTF-16LE with its mark, as regedit writes it; LF or CRLF line ends (see
 // platform/RegistryLines.h). Every other line it cannot read is kept as it is (see
-// RegistryKeptLine); such a line naming a value (quoted, then anything) hides the value of
+// RegistryKeptLine); such a line naming a value ("name" or @ at its start) hides the value of
 // that name given before it under the same key, so that a value whose line is damaged reads
 // as missing rather than as an older value.
 std::optional<RegistryDocument> parseRegistryText(QByteArrayView bytes);
