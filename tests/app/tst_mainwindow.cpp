@@ -248,6 +248,15 @@ private slots:
         QCOMPARE(catcher.opened[0].toLocalFile(), helpPage());
     }
 
+    void helpMenuEntryRunsHelp()
+    {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        w->findChild<QAction*>(QStringLiteral("Help2"))->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(helpPage())});
+    }
+
     void otherKeysDoNotRunHelp()
     {
         UrlCatcher catcher;
