@@ -145,8 +145,7 @@ void TsuiForm::paintTitleBar(QPainter& p) const
     p.fillRect(title, gradient);
 
     // The control box: the window's icon, or a record mark when it has none.
-    const QRect box(title.left() + 4, title.top() + (title.height() - ControlBoxSize) / 2,
-                    ControlBoxSize, ControlBoxSize);
+    const QRect box = controlBoxRect();
     const QIcon icon = window()->windowIcon();
     if (!icon.isNull()) {
         icon.paint(&p, box);
@@ -159,14 +158,33 @@ void TsuiForm::paintTitleBar(QPainter& p) const
         p.restore();
     }
 
-    QFont f = font();
-    f.setPixelSize(TitleFontPixels);
-    p.setFont(f);
+    p.setFont(captionFont());
     p.setPen(style_.titleText);
-    const int right = minimise_ ? minimise_->x() : close_->x();
-    const QRect text(box.right() + 6, title.top(), right - box.right() - 10, title.height());
+    const QRect text = captionRect();
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                p.fontMetrics().elidedText(caption_, Qt::ElideRight, text.width()));
+}
+
+QRect TsuiForm::controlBoxRect() const
+{
+    const QRect title = titleBarRect();
+    return QRect(title.left() + 4, title.top() + (title.height() - ControlBoxSize) / 2,
+                 ControlBoxSize, ControlBoxSize);
+}
+
+QRect TsuiForm::captionRect() const
+{
+    const QRect title = titleBarRect();
+    const int left = controlBoxRect().right() + 6;
+    const int right = minimise_ ? minimise_->x() : close_->x();
+    return QRect(left, title.top(), right - left - 4, title.height());
+}
+
+QFont TsuiForm::captionFont() const
+{
+    QFont f = font();
+    f.setPixelSize(TitleFontPixels);
+    return f;
 }
 
 void TsuiForm::mousePressEvent(QMouseEvent* event)

@@ -34,6 +34,10 @@ public:
 
     // Where the title bar is, in the frame's coordinates.
     QRect titleBarRect() const;
+    // Where the caption is written on the title bar, and in which font; a longer caption
+    // is cut short with an ellipsis.
+    QRect captionRect() const;
+    QFont captionFont() const;
 
 signals:
     void minimiseClicked();
@@ -50,6 +54,7 @@ private:
     void applyStyleToWindow();
     void placeChrome();
     void paintTitleBar(class QPainter& painter) const;
+    QRect controlBoxRect() const;
 
     FrameStyle style_;
     QString caption_;
