@@ -26,7 +26,7 @@ QLabel* navyLabel(QWidget* parent, const char* name, const QString& text, QRect 
 TFrmAbout::TFrmAbout(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("FrmAbout"));
-    resize(340, 251);
+    setFixedSize(340, 251);
     setFont(pixelFont(11));
     sFrmAbout = new TsuiForm(this);
     sFrmAbout->setObjectName(QStringLiteral("sFrmAbout"));
