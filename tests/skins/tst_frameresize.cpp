@@ -19,11 +19,10 @@ namespace
 void drag(QWidget* handle, QPoint by)
 {
     const QPoint from = handle->rect().center();
-    const QPoint to = handle->mapFromGlobal(handle->mapToGlobal(from) + by);
+    const QPoint target = handle->mapToGlobal(from) + by; // the handle moves along on the way
     QTest::mousePress(handle, Qt::LeftButton, {}, from);
-    QTest::mouseMove(handle, to);
-    QTest::mouseRelease(handle, Qt::LeftButton, {},
-                        handle->mapFromGlobal(handle->mapToGlobal(from) + by));
+    QTest::mouseMove(handle, handle->mapFromGlobal(target));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFromGlobal(target));
 }
 
 // The resize handle at a point of a window, if one is there.
