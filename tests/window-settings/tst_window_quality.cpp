@@ -254,9 +254,12 @@ private slots:
         const QString music = home->filePath(QStringLiteral("Music"));
         QVERIFY(QDir().mkpath(music));
         qputenv("XDG_MUSIC_DIR", music.toUtf8());
-        const QString path =
-            pathHolds ? QStringLiteral("/srv/rec/talk.wav") : defaultOutputFor(music);
-        const FrameStyle xp = frameStyleFor(TsuiUIStyle::WinXP);
+        // Without a path, recordings go beside the program: the test's own folder, where it
+        // was built, is writable.
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        QVERIFY(QFileInfo(programFolder).isWritable());
+        const QString path = pathHolds ? QStringLiteral("/srv/rec/talk.wav")
+                                       : programFolder + QStringLiteral("/Sonvelle.wav");
         QVERIFY(home->writeSettings(stored));
 
         for (QRadioButton* TFrmMain::*expected : {&TFrmMain::sRBHigh, &TFrmMain::sRBMid}) {
@@ -264,8 +267,9 @@ private slots:
             QVERIFY(w);
             QCOMPARE(checkedQuality(*w), (*w).*expected);
             QCOMPARE(w->sEdtPath->text(), path);
-            QCOMPARE(w->sFrmMain->uiStyle().background, xp.background);
-            QCOMPARE(w->sFrmMain->uiStyle().border, xp.border);
+            // The WinXP style's frame.
+            QCOMPARE(w->sFrmMain->uiStyle().background, QColor(0xef, 0xeb, 0xde));
+            QCOMPARE(w->sFrmMain->uiStyle().border, QColor(0x00, 0x2c, 0xc8));
             QTest::mouseClick(w->sRBMid, Qt::LeftButton);
             const QByteArray after = home->readSettings();
             QVERIFY(after.contains("\"Quality\"=dword:00000002\n"));
