@@ -82,10 +82,7 @@ private slots:
         app->key(QStringLiteral("Num_Lock"));
         app->key(QStringLiteral("ctrl+r"));
         app->key(QStringLiteral("Num_Lock"));
-        // Record writes the header first; with no sound server it then reports its error.
-        QVERIFY(waitUntil([&] {
-            return QFile::exists(app->programDirectory() + QStringLiteral("Sonvelle1.wav"));
-        }));
+        // With no sound server Record reports its error (and takes its header away).
         QVERIFY(waitUntil([&] {
             return !app->xdotool({"search", "--onlyvisible", "--name", "^Error$"}).isEmpty();
         }));
