@@ -17,6 +17,9 @@ namespace
 
 constexpr int Deadline = 20000;
 constexpr int Rate = 44100; // the High quality and the source's format
+// The feeder writes 20 ms at a time: the server may not have read the last chunk or two of
+// the FIFO when it goes.
+constexpr int FeedChunk = Rate / 50;
 // The loss of the server is seen when its socket closes: the file is complete well within this.
 constexpr int CompletionBoundMs = 2000;
 
@@ -86,7 +89,7 @@ void ServerLossTest::serverGoingAwayCompletesTheFile()
     QVERIFY(wav.valid);
     if (inFlight) {
         QVERIFY2(
-            wav.frames() >= fedAtKill - Rate / 2 && wav.frames() <= fedAtEnd,
+            wav.frames() >= fedAtKill - FeedChunk * 2 && wav.frames() <= fedAtEnd,
             qPrintable(
                 QStringLiteral("%1 frames, %2 fed at the kill").arg(wav.frames()).arg(fedAtKill)));
         VERIFY_COUNTER_RUN(wav.data, wav.channels, 0, wav.frames());
