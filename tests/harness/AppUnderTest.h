@@ -18,6 +18,7 @@ public:
     QString programDirectory() const { return programDir_.path() + QLatin1Char('/'); }
     QString home() const { return home_.path(); }
     QProcessEnvironment& environment() { return env_; }
+    const QProcessEnvironment& environment() const { return env_; }
 
     // Starts the program and waits until its window is mapped.
     bool start(const QStringList& args = {});
