@@ -173,7 +173,8 @@ void TFrmMain::Exit1Click()
 }
 void TFrmMain::WavMp31Click()
 {
-    ExternalPrograms::WavMp31Click(programDirectory());
+    ExternalPrograms::WavMp31Click(programDirectory(),
+                                   sMMRecorded->toPlainText().split(u'\n', Qt::SkipEmptyParts));
 }
 void TFrmMain::AudioProperty1Click()
 {

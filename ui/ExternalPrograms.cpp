@@ -2,7 +2,9 @@
 
 #include "ui/MakerLinks.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrlQuery>
@@ -15,8 +17,10 @@ namespace
 
 #ifdef Q_OS_WIN
 constexpr char encoderName[] = "encoder.exe";
+constexpr char companionEncoderName[] = "sonvelle-encoder.exe";
 #else
 constexpr char encoderName[] = "encoder";
+constexpr char companionEncoderName[] = "sonvelle-encoder";
 #endif
 
 struct SettingsPanel {
@@ -29,6 +33,23 @@ constexpr SettingsPanel soundSettingsPanels[] = {
     {"gnome-control-center", "sound"},
     {"systemsettings", "kcm_pulseaudio"},
 };
+
+bool isProgram(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+QString companionEncoderPath(const QString& programDirectory)
+{
+    const QString name = QLatin1String(companionEncoderName);
+    for (const QString& folder :
+         {programDirectory, QCoreApplication::applicationDirPath() + u'/'}) {
+        if (isProgram(folder + name))
+            return folder + name;
+    }
+    return QStandardPaths::findExecutable(name);
+}
 
 void startDetached(const Command& command)
 {
@@ -45,6 +66,20 @@ QUrl helpFileUrl(const QString& programDirectory)
 QString encoderPath(const QString& programDirectory)
 {
     return programDirectory + QLatin1String(encoderName);
+}
+
+std::optional<Command> encoderCommand(const QString& programDirectory,
+                                      const QStringList& recordings)
+{
+    const QString own = encoderPath(programDirectory);
+    if (isProgram(own))
+        return Command{own, {}};
+    const QString companion = companionEncoderPath(programDirectory);
+    if (companion.isEmpty())
+        return std::nullopt;
+    // "--" keeps a recording whose name starts with '-' a file.
+    return Command{companion,
+                   QStringList{QStringLiteral("--window"), QStringLiteral("--")} << recordings};
 }
 
 QUrl supportMailUrl()
@@ -75,9 +110,10 @@ void Help2Click(const QString& programDirectory)
     QDesktopServices::openUrl(helpFileUrl(programDirectory));
 }
 
-void WavMp31Click(const QString& programDirectory)
+void WavMp31Click(const QString& programDirectory, const QStringList& recordings)
 {
-    startDetached({encoderPath(programDirectory), {}});
+    if (const std::optional<Command> command = encoderCommand(programDirectory, recordings))
+        startDetached(*command);
 }
 
 void AudioProperty1Click()

@@ -18,14 +18,20 @@ struct Command {
 
 QUrl helpFileUrl(const QString& programDirectory);
 QString encoderPath(const QString& programDirectory);
+// The command behind Wav->Mp3: a user's own "encoder" beside the program, without arguments,
+// when there is one; otherwise the companion "sonvelle-encoder" (from the program directory,
+// the running executable's directory or PATH, in that order) opening its window with the
+// recordings listed. Nothing when neither is installed.
+std::optional<Command> encoderCommand(const QString& programDirectory,
+                                      const QStringList& recordings);
 QUrl supportMailUrl();
 // The first installed of the desktops' sound settings panels, nothing when none is.
 std::optional<Command> soundSettingsCommand();
 
 // Opens "help.chm" beside the program with the desktop's opener.
 void Help2Click(const QString& programDirectory);
-// Starts the encoder beside the program, without arguments.
-void WavMp31Click(const QString& programDirectory);
+// Starts encoderCommand's program, without a shell.
+void WavMp31Click(const QString& programDirectory, const QStringList& recordings);
 // Starts the desktop's sound settings.
 void AudioProperty1Click();
 // Opens the maker's web site.
