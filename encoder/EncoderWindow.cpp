@@ -180,10 +180,11 @@ void EncoderWindow::addFiles(const QStringList& files)
 {
     if (converting())
         return;
-    const QStringList listed = this->files();
+    QStringList listed = this->files();
     for (const QString& file : files) {
         if (file.isEmpty() || listed.contains(file))
             continue;
+        listed << file;
         const int row = list_->rowCount();
         list_->insertRow(row);
         auto* name = new QTableWidgetItem(file);
