@@ -24,11 +24,25 @@ enum Column { FileColumn, StatusColumn, ProgressColumn };
 
 constexpr int progressSteps = 1000;
 
+// A new widget with the object name the tests find it by.
+template <typename T, typename... Args> T* named(const char* name, Args&&... args)
+{
+    auto* widget = new T(std::forward<Args>(args)...);
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
 QPushButton* button(const QString& text, const char* name)
 {
-    auto* b = new QPushButton(text);
-    b->setObjectName(QLatin1String(name));
-    return b;
+    return named<QPushButton>(name, text);
+}
+
+// A row of controls without margins of its own, and its layout.
+QHBoxLayout* rowIn(QWidget* row)
+{
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
 }
 
 // Where the window keeps each format's (and MP3 mode's) last quality.
@@ -59,8 +73,8 @@ EncoderWindow::EncoderWindow(QWidget* parent) : QWidget(parent)
     layout->addWidget(buildFormatRow());
     layout->addWidget(buildOutputRow());
     layout->addWidget(buildProgressRow());
-    summary_ = new QLabel(QStringLiteral("添加文件或把文件拖到窗口上，然后开始转换。"));
-    summary_->setObjectName(QStringLiteral("summary"));
+    summary_ =
+        named<QLabel>("summary", QStringLiteral("添加文件或把文件拖到窗口上，然后开始转换。"));
     summary_->setWordWrap(true);
     layout->addWidget(summary_);
     setSettings(defaultSettings(TargetFormat::Mp3));
@@ -75,8 +89,7 @@ QWidget* EncoderWindow::buildFileList()
     auto* box = new QWidget;
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    list_ = new QTableWidget(0, 3);
-    list_->setObjectName(QStringLiteral("files"));
+    list_ = named<QTableWidget>("files", 0, 3);
     list_->setHorizontalHeaderLabels(
         {QStringLiteral("文件"), QStringLiteral("状态"), QStringLiteral("进度")});
     list_->horizontalHeader()->setSectionResizeMode(FileColumn, QHeaderView::Stretch);
@@ -108,17 +121,13 @@ QWidget* EncoderWindow::buildFileList()
 QWidget* EncoderWindow::buildFormatRow()
 {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    format_ = new QComboBox;
-    format_->setObjectName(QStringLiteral("format"));
+    QHBoxLayout* layout = rowIn(row);
+    format_ = named<QComboBox>("format");
     for (TargetFormat f : allFormats())
         format_->addItem(formatTitle(f), formatKey(f));
-    mp3Mode_ = new QComboBox;
-    mp3Mode_->setObjectName(QStringLiteral("mp3Mode"));
+    mp3Mode_ = named<QComboBox>("mp3Mode");
     mp3Mode_->addItems({QStringLiteral("固定码率"), QStringLiteral("可变码率")});
-    quality_ = new QSpinBox;
-    quality_->setObjectName(QStringLiteral("quality"));
+    quality_ = named<QSpinBox>("quality");
     layout->addWidget(new QLabel(QStringLiteral("格式：")));
     layout->addWidget(format_);
     layout->addWidget(mp3Mode_);
@@ -136,15 +145,11 @@ QWidget* EncoderWindow::buildFormatRow()
 QWidget* EncoderWindow::buildOutputRow()
 {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    besideInput_ = new QRadioButton(QStringLiteral("写在源文件旁边"));
-    besideInput_->setObjectName(QStringLiteral("besideInput"));
-    inFolder_ = new QRadioButton(QStringLiteral("写入文件夹："));
-    inFolder_->setObjectName(QStringLiteral("inFolder"));
+    QHBoxLayout* layout = rowIn(row);
+    besideInput_ = named<QRadioButton>("besideInput", QStringLiteral("写在源文件旁边"));
+    inFolder_ = named<QRadioButton>("inFolder", QStringLiteral("写入文件夹："));
     besideInput_->setChecked(true);
-    folder_ = new QLineEdit;
-    folder_->setObjectName(QStringLiteral("folder"));
+    folder_ = named<QLineEdit>("folder");
     QPushButton* browse = button(QStringLiteral("浏览…"), "chooseFolder");
     connect(browse, &QPushButton::clicked, this, &EncoderWindow::chooseFolder);
     connect(folder_, &QLineEdit::textEdited, this, [this] { inFolder_->setChecked(true); });
@@ -159,10 +164,8 @@ QWidget* EncoderWindow::buildOutputRow()
 QWidget* EncoderWindow::buildProgressRow()
 {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    overall_ = new QProgressBar;
-    overall_->setObjectName(QStringLiteral("overall"));
+    QHBoxLayout* layout = rowIn(row);
+    overall_ = named<QProgressBar>("overall");
     overall_->setRange(0, progressSteps);
     overall_->setValue(0);
     start_ = button(QStringLiteral("开始转换"), "start");
