@@ -1,5 +1,6 @@
 // sonvelle-encoder: converts sound files without a window when given files, and opens its
 // window otherwise (or with --window, listing the files given).
+#include "app/ProgramIcon.h"
 #include "encoder/CommandLine.h"
 #include "encoder/ConsoleRun.h"
 #include "encoder/EncoderWindow.h"
@@ -48,6 +49,7 @@ int openWindow(int argc, char** argv, const CommandLine& line)
     QApplication::setApplicationName(QStringLiteral("sonvelle-encoder"));
     QApplication::setOrganizationName(QStringLiteral("Ardentix"));
     QApplication::setDesktopFileName(QStringLiteral("com.ardentix.Sonvelle"));
+    QApplication::setWindowIcon(programIcon());
     EncoderWindow window;
     window.setSettings(line.settings);
     window.setOutputFolder(line.outputFolder);

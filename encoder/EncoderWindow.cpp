@@ -1,55 +1,24 @@
 #include "encoder/EncoderWindow.h"
 #include "encoder/ConversionBatch.h"
+#include "encoder/FileTable.h"
+#include "encoder/FormatPicker.h"
+#include "encoder/NamedWidget.h"
 
-#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace
 {
 
-enum Column { FileColumn, StatusColumn, ProgressColumn };
-
 constexpr int progressSteps = 1000;
-
-// A new widget with the object name the tests find it by.
-template <typename T, typename... Args> T* named(const char* name, Args&&... args)
-{
-    auto* widget = new T(std::forward<Args>(args)...);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QPushButton* button(const QString& text, const char* name)
-{
-    return named<QPushButton>(name, text);
-}
-
-// A row of controls without margins of its own, and its layout.
-QHBoxLayout* rowIn(QWidget* row)
-{
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return layout;
-}
-
-// Where the window keeps each format's (and MP3 mode's) last quality.
-QString qualityKey(TargetFormat format, bool variableBitrate)
-{
-    return formatKey(format) + (variableBitrate ? QStringLiteral("V") : QString());
-}
 
 QStringList localFiles(const QMimeData* mime)
 {
@@ -63,82 +32,50 @@ QStringList localFiles(const QMimeData* mime)
 
 } // namespace
 
-EncoderWindow::EncoderWindow(QWidget* parent) : QWidget(parent)
+EncoderWindow::EncoderWindow(QWidget* parent)
+    : QWidget(parent), list_(new FileTable), format_(new FormatPicker),
+      summary_(
+          named<QLabel>("summary", QStringLiteral("添加文件或把文件拖到窗口上，然后开始转换。")))
 {
     setObjectName(QStringLiteral("EncoderWindow"));
     setWindowTitle(QStringLiteral("Sonvelle 编码器"));
     setAcceptDrops(true);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(buildFileList(), 1);
-    layout->addWidget(buildFormatRow());
+    layout->addWidget(list_, 1);
+    layout->addWidget(buildListButtons());
+    layout->addWidget(format_);
     layout->addWidget(buildOutputRow());
     layout->addWidget(buildProgressRow());
-    summary_ =
-        named<QLabel>("summary", QStringLiteral("添加文件或把文件拖到窗口上，然后开始转换。"));
     summary_->setWordWrap(true);
     layout->addWidget(summary_);
-    setSettings(defaultSettings(TargetFormat::Mp3));
+    editors_ << format_;
     resize(640, 420);
     updateControls();
 }
 
 EncoderWindow::~EncoderWindow() = default;
 
-QWidget* EncoderWindow::buildFileList()
+QWidget* EncoderWindow::buildListButtons()
 {
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    list_ = named<QTableWidget>("files", 0, 3);
-    list_->setHorizontalHeaderLabels(
-        {QStringLiteral("文件"), QStringLiteral("状态"), QStringLiteral("进度")});
-    list_->horizontalHeader()->setSectionResizeMode(FileColumn, QHeaderView::Stretch);
-    list_->horizontalHeader()->setSectionResizeMode(StatusColumn, QHeaderView::Stretch);
-    list_->verticalHeader()->hide();
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(list_);
-
-    auto* buttons = new QHBoxLayout;
-    QPushButton* add = button(QStringLiteral("添加文件…"), "addFiles");
-    QPushButton* remove = button(QStringLiteral("移除所选"), "removeFiles");
-    QPushButton* clear = button(QStringLiteral("清空列表"), "clearFiles");
+    auto* row = new QWidget;
+    QHBoxLayout* layout = rowIn(row);
+    auto* add = named<QPushButton>("addFiles", QStringLiteral("添加文件…"));
+    auto* remove = named<QPushButton>("removeFiles", QStringLiteral("移除所选"));
+    auto* clear = named<QPushButton>("clearFiles", QStringLiteral("清空列表"));
     connect(add, &QPushButton::clicked, this, &EncoderWindow::chooseFiles);
-    connect(remove, &QPushButton::clicked, this, &EncoderWindow::removeSelected);
+    connect(remove, &QPushButton::clicked, this, [this] {
+        list_->removeSelected();
+        updateControls();
+    });
     connect(clear, &QPushButton::clicked, this, [this] {
         list_->setRowCount(0);
         updateControls();
     });
-    buttons->addWidget(add);
-    buttons->addWidget(remove);
-    buttons->addWidget(clear);
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    editors_ << add << remove << clear;
-    return box;
-}
-
-QWidget* EncoderWindow::buildFormatRow()
-{
-    auto* row = new QWidget;
-    QHBoxLayout* layout = rowIn(row);
-    format_ = named<QComboBox>("format");
-    for (TargetFormat f : allFormats())
-        format_->addItem(formatTitle(f), formatKey(f));
-    mp3Mode_ = named<QComboBox>("mp3Mode");
-    mp3Mode_->addItems({QStringLiteral("固定码率"), QStringLiteral("可变码率")});
-    quality_ = named<QSpinBox>("quality");
-    layout->addWidget(new QLabel(QStringLiteral("格式：")));
-    layout->addWidget(format_);
-    layout->addWidget(mp3Mode_);
-    layout->addWidget(new QLabel(QStringLiteral("质量：")));
-    layout->addWidget(quality_);
+    layout->addWidget(add);
+    layout->addWidget(remove);
+    layout->addWidget(clear);
     layout->addStretch();
-    // The quality range and suffix follow the format; each format keeps its own choice.
-    connect(format_, &QComboBox::currentIndexChanged, this, &EncoderWindow::showQualityRange);
-    connect(mp3Mode_, &QComboBox::currentIndexChanged, this, &EncoderWindow::showQualityRange);
-    connect(quality_, &QSpinBox::valueChanged, this, &EncoderWindow::rememberQuality);
-    editors_ << format_ << mp3Mode_ << quality_;
+    editors_ << add << remove << clear;
     return row;
 }
 
@@ -150,7 +87,7 @@ QWidget* EncoderWindow::buildOutputRow()
     inFolder_ = named<QRadioButton>("inFolder", QStringLiteral("写入文件夹："));
     besideInput_->setChecked(true);
     folder_ = named<QLineEdit>("folder");
-    QPushButton* browse = button(QStringLiteral("浏览…"), "chooseFolder");
+    auto* browse = named<QPushButton>("chooseFolder", QStringLiteral("浏览…"));
     connect(browse, &QPushButton::clicked, this, &EncoderWindow::chooseFolder);
     connect(folder_, &QLineEdit::textEdited, this, [this] { inFolder_->setChecked(true); });
     layout->addWidget(besideInput_);
@@ -168,8 +105,8 @@ QWidget* EncoderWindow::buildProgressRow()
     overall_ = named<QProgressBar>("overall");
     overall_->setRange(0, progressSteps);
     overall_->setValue(0);
-    start_ = button(QStringLiteral("开始转换"), "start");
-    cancel_ = button(QStringLiteral("取消"), "cancel");
+    start_ = named<QPushButton>("start", QStringLiteral("开始转换"));
+    cancel_ = named<QPushButton>("cancel", QStringLiteral("取消"));
     connect(start_, &QPushButton::clicked, this, &EncoderWindow::startConversion);
     connect(cancel_, &QPushButton::clicked, this, &EncoderWindow::cancelConversion);
     layout->addWidget(new QLabel(QStringLiteral("总进度：")));
@@ -183,48 +120,23 @@ void EncoderWindow::addFiles(const QStringList& files)
 {
     if (converting())
         return;
-    QStringList listed = this->files();
-    for (const QString& file : files) {
-        if (file.isEmpty() || listed.contains(file))
-            continue;
-        listed << file;
-        const int row = list_->rowCount();
-        list_->insertRow(row);
-        auto* name = new QTableWidgetItem(file);
-        name->setToolTip(file);
-        list_->setItem(row, FileColumn, name);
-        list_->setItem(row, StatusColumn, new QTableWidgetItem(QStringLiteral("等待")));
-        auto* bar = new QProgressBar;
-        bar->setRange(0, progressSteps);
-        bar->setValue(0);
-        list_->setCellWidget(row, ProgressColumn, bar);
-    }
+    list_->addFiles(files);
     updateControls();
 }
 
 QStringList EncoderWindow::files() const
 {
-    QStringList files;
-    for (int row = 0; row < list_->rowCount(); ++row)
-        files << list_->item(row, FileColumn)->text();
-    return files;
+    return list_->files();
 }
 
 void EncoderWindow::setSettings(const EncodeSettings& settings)
 {
-    qualities_[qualityKey(settings.format, settings.variableBitrate)] = settings.quality;
-    format_->setCurrentIndex(format_->findData(formatKey(settings.format)));
-    mp3Mode_->setCurrentIndex(settings.variableBitrate ? 1 : 0);
-    showQualityRange();
+    format_->setSettings(settings);
 }
 
 EncodeSettings EncoderWindow::settings() const
 {
-    EncodeSettings settings = defaultSettings(*formatFromKey(format_->currentData().toString()));
-    settings.variableBitrate =
-        settings.format == TargetFormat::Mp3 && mp3Mode_->currentIndex() == 1;
-    settings.quality = quality_->value();
-    return settings;
+    return format_->settings();
 }
 
 void EncoderWindow::setOutputFolder(const QString& folder)
@@ -236,43 +148,6 @@ void EncoderWindow::setOutputFolder(const QString& folder)
 QString EncoderWindow::outputFolder() const
 {
     return inFolder_->isChecked() ? folder_->text().trimmed() : QString();
-}
-
-void EncoderWindow::showQualityRange()
-{
-    const bool mp3 = format_->currentData().toString() == formatKey(TargetFormat::Mp3);
-    const bool variable = mp3 && mp3Mode_->currentIndex() == 1;
-    const TargetFormat format = *formatFromKey(format_->currentData().toString());
-    const QualityRange range = qualityRange(format, variable);
-    const int value = qualities_.value(qualityKey(format, variable), range.preset);
-    mp3Mode_->setVisible(mp3);
-    const QSignalBlocker quiet(quality_);
-    quality_->setRange(range.minimum, range.maximum);
-    quality_->setValue(value);
-    switch (format) {
-    case TargetFormat::Mp3:
-        quality_->setPrefix(variable ? QStringLiteral("V") : QString());
-        quality_->setSuffix(variable ? QStringLiteral("（0 最好）") : QStringLiteral(" kbit/s"));
-        break;
-    case TargetFormat::Opus:
-        quality_->setPrefix(QString());
-        quality_->setSuffix(QStringLiteral(" kbit/s"));
-        break;
-    case TargetFormat::Flac:
-        quality_->setPrefix(QStringLiteral("压缩级别 "));
-        quality_->setSuffix(QString());
-        break;
-    case TargetFormat::Ogg:
-        quality_->setPrefix(QString());
-        quality_->setSuffix(QStringLiteral(" / 10"));
-        break;
-    }
-}
-
-void EncoderWindow::rememberQuality()
-{
-    const EncodeSettings s = settings();
-    qualities_[qualityKey(s.format, s.variableBitrate)] = s.quality;
 }
 
 void EncoderWindow::chooseFiles()
@@ -288,18 +163,6 @@ void EncoderWindow::chooseFolder()
         QFileDialog::getExistingDirectory(this, QStringLiteral("选择输出文件夹"), folder_->text());
     if (!folder.isEmpty())
         setOutputFolder(folder);
-}
-
-void EncoderWindow::removeSelected()
-{
-    const QModelIndexList rows = list_->selectionModel()->selectedRows();
-    QList<int> numbers;
-    for (const QModelIndex& index : rows)
-        numbers << index.row();
-    std::sort(numbers.rbegin(), numbers.rend());
-    for (int row : numbers)
-        list_->removeRow(row);
-    updateControls();
 }
 
 void EncoderWindow::dragEnterEvent(QDragEnterEvent* event)
@@ -326,8 +189,8 @@ void EncoderWindow::startConversion()
     fractions_ = QList<double>(inputs.size(), 0.0);
     succeeded_ = failed_ = 0;
     for (int row = 0; row < inputs.size(); ++row) {
-        list_->item(row, StatusColumn)->setText(QStringLiteral("转换中"));
-        static_cast<QProgressBar*>(list_->cellWidget(row, ProgressColumn))->setValue(0);
+        list_->setStatus(row, QStringLiteral("转换中"));
+        list_->setProgress(row, 0);
     }
     overall_->setValue(0);
     summary_->setText(QStringLiteral("正在转换 %1 个文件…").arg(inputs.size()));
@@ -355,30 +218,27 @@ void EncoderWindow::showProgress(int row, double fraction)
     if (row >= fractions_.size())
         return;
     fractions_[row] = fraction;
-    static_cast<QProgressBar*>(list_->cellWidget(row, ProgressColumn))
-        ->setValue(int(fraction * progressSteps));
+    list_->setProgress(row, fraction);
     double sum = 0;
     for (double f : fractions_)
         sum += f;
-    overall_->setValue(int(sum / fractions_.size() * progressSteps));
+    overall_->setValue(int(sum / double(fractions_.size()) * progressSteps));
 }
 
 void EncoderWindow::showResult(int row, const ConversionResult& result)
 {
-    QString status;
+    // A file that is done counts in full towards the overall bar, however it ended.
+    showProgress(row, 1.0);
     if (result.ok()) {
         ++succeeded_;
-        showProgress(row, 1.0);
-        status = QStringLiteral("完成：") + QFileInfo(result.output).fileName();
-    } else {
-        ++failed_;
-        showProgress(row, 1.0);
-        static_cast<QProgressBar*>(list_->cellWidget(row, ProgressColumn))->setValue(0);
-        status =
-            result.cancelled ? QStringLiteral("已取消") : QStringLiteral("失败：") + result.error;
+        list_->setStatus(row, QStringLiteral("完成：") + QFileInfo(result.output).fileName(),
+                         result.output);
+        return;
     }
-    list_->item(row, StatusColumn)->setText(status);
-    list_->item(row, StatusColumn)->setToolTip(result.ok() ? result.output : status);
+    ++failed_;
+    list_->setProgress(row, 0);
+    list_->setStatus(row, result.cancelled ? QStringLiteral("已取消")
+                                           : QStringLiteral("失败：") + result.error);
 }
 
 void EncoderWindow::finish()

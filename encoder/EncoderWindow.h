@@ -3,24 +3,23 @@
 #include "encoder/EncodeSettings.h"
 #include "encoder/FileConversion.h"
 
-#include <QMap>
 #include <QWidget>
 
 #include <memory>
 
 class ConversionBatch;
-class QComboBox;
+class FileTable;
+class FormatPicker;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
-class QTableWidget;
 
 // The encoder's window: the files to convert, the format and its quality, where to write,
 // a progress bar per file and one for all, Cancel and a summary. Conversion runs on worker
-// threads; the window only shows it.
+// threads; the window only shows it. A target that exists already is kept, and the output
+// takes the next free numbered name, which its row shows.
 class EncoderWindow : public QWidget
 {
     Q_OBJECT
@@ -50,24 +49,18 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    QWidget* buildFileList();
-    QWidget* buildFormatRow();
+    QWidget* buildListButtons();
     QWidget* buildOutputRow();
     QWidget* buildProgressRow();
     void chooseFiles();
     void chooseFolder();
-    void removeSelected();
-    void showQualityRange();
-    void rememberQuality();
     void showProgress(int row, double fraction);
     void showResult(int row, const ConversionResult& result);
     void finish();
     void updateControls();
 
-    QTableWidget* list_ = nullptr;
-    QComboBox* format_ = nullptr;
-    QComboBox* mp3Mode_ = nullptr;
-    QSpinBox* quality_ = nullptr;
+    FileTable* list_;
+    FormatPicker* format_;
     QRadioButton* besideInput_ = nullptr;
     QRadioButton* inFolder_ = nullptr;
     QLineEdit* folder_ = nullptr;
@@ -75,8 +68,7 @@ private:
     QPushButton* start_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QList<QWidget*> editors_; // disabled while converting
-    QLabel* summary_ = nullptr;
-    QMap<QString, int> qualities_; // per format (and MP3 mode), what the user last chose
+    QLabel* summary_;
     QList<double> fractions_;
     int succeeded_ = 0;
     int failed_ = 0;
