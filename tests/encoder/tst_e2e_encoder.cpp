@@ -16,7 +16,8 @@ namespace
 {
 constexpr int Deadline = 20000;
 // Where 选项 sits in the window of the stored skin; Wav->Mp3 is its first entry.
-const QStringList optionsMenu{"32", "113"};
+const QString optionsMenuX = QStringLiteral("113");
+const QString optionsMenuY = QStringLiteral("32");
 } // namespace
 
 class TestE2eEncoder : public QObject
@@ -36,8 +37,8 @@ class TestE2eEncoder : public QObject
     void clickWavMp3()
     {
         const QString pid = QString::number(app->pid());
-        app->xdotool({"mousemove", "--window", app->windowId(), optionsMenu[1], optionsMenu[0],
-                      "click", "1"});
+        app->xdotool(
+            {"mousemove", "--window", app->windowId(), optionsMenuX, optionsMenuY, "click", "1"});
         // The menu's popup is a second window of the program.
         QVERIFY(waitUntil([&] {
             return app->xdotool({"search", "--onlyvisible", "--pid", pid}).split('\n').size() > 1;
