@@ -52,9 +52,13 @@ void MediaDeviceSession::startRecording()
             auto worker = std::make_unique<CaptureWorker>(std::move(file));
             QObject::connect(
                 worker.get(), &CaptureWorker::failed, worker.get(),
-                [handler = reports_.failed](const QString& reason) { handler(reason); });
+                [handler = reports_.failed](const QString& reason, const QString& fileName) {
+                    handler(reason, fileName);
+                });
             QObject::connect(worker.get(), &CaptureWorker::fileFull, worker.get(),
                              [handler = reports_.fileFull] { handler(); });
+            QObject::connect(worker.get(), &CaptureWorker::dropout, worker.get(),
+                             [handler = reports_.dropout] { handler(); });
             return worker;
         });
     }

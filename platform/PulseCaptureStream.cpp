@@ -6,6 +6,8 @@ namespace
 {
 
 constexpr pa_usec_t FragmentUsec = 20000;
+// How long connecting and opening the stream may take before the server counts as not answering.
+constexpr pa_usec_t StartLimitUsec = 2 * PA_USEC_PER_SEC;
 
 // Holds libpulse's loop lock for a scope.
 class LoopLock
@@ -40,9 +42,12 @@ PulseCaptureStream::~PulseCaptureStream()
     {
         LoopLock lock(loop_);
         running_ = false;
+        if (timeLimit_)
+            pa_threaded_mainloop_get_api(loop_)->time_free(timeLimit_);
         if (stream_) {
             pa_stream_set_state_callback(stream_, nullptr, nullptr);
             pa_stream_set_read_callback(stream_, nullptr, nullptr);
+            pa_stream_set_overflow_callback(stream_, nullptr, nullptr);
             pa_stream_disconnect(stream_);
             pa_stream_unref(stream_);
         }
@@ -64,6 +69,9 @@ QString PulseCaptureStream::start()
     LoopLock lock(loop_);
     context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Sonvelle");
     pa_context_set_state_callback(context_, &PulseCaptureStream::onContextState, this);
+    timeLimit_ = pa_context_rttime_new(context_, pa_rtclock_now() + StartLimitUsec,
+                                       &PulseCaptureStream::onTimeLimit, this);
+    const QString notAnswering = QStringLiteral("the sound server does not answer");
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         return QStringLiteral("no sound server: ") + pulseError(context_);
     for (;;) {
@@ -72,6 +80,8 @@ QString PulseCaptureStream::start()
             break;
         if (!PA_CONTEXT_IS_GOOD(state))
             return QStringLiteral("no sound server: ") + pulseError(context_);
+        if (timedOut_)
+            return notAnswering;
         pa_threaded_mainloop_wait(loop_);
     }
     pa_sample_spec sampleFormat{};
@@ -85,6 +95,7 @@ QString PulseCaptureStream::start()
         return QStringLiteral("the sound input cannot record this format");
     pa_stream_set_state_callback(stream_, &PulseCaptureStream::onStreamState, this);
     pa_stream_set_read_callback(stream_, &PulseCaptureStream::onRead, this);
+    pa_stream_set_overflow_callback(stream_, &PulseCaptureStream::onOverflow, this);
     pa_buffer_attr attr{};
     attr.maxlength = quint32(-1);
     attr.fragsize = quint32(pa_usec_to_bytes(FragmentUsec, &sampleFormat));
@@ -96,8 +107,12 @@ QString PulseCaptureStream::start()
             break;
         if (!PA_STREAM_IS_GOOD(state))
             return QStringLiteral("the sound input cannot be opened: ") + pulseError(context_);
+        if (timedOut_)
+            return notAnswering;
         pa_threaded_mainloop_wait(loop_);
     }
+    pa_threaded_mainloop_get_api(loop_)->time_free(timeLimit_);
+    timeLimit_ = nullptr;
     running_ = true;
     return {};
 }
@@ -119,7 +134,7 @@ void PulseCaptureStream::onContextState(pa_context* context, void* self)
 {
     auto* me = static_cast<PulseCaptureStream*>(self);
     if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
-        me->lostServer();
+        me->lostServer(QStringLiteral("the sound input went away"));
     pa_threaded_mainloop_signal(me->loop_, 0);
 }
 
@@ -127,29 +142,51 @@ void PulseCaptureStream::onStreamState(pa_stream* stream, void* self)
 {
     auto* me = static_cast<PulseCaptureStream*>(self);
     if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
-        me->lostServer();
+        me->lostServer(QStringLiteral("the sound input went away"));
     pa_threaded_mainloop_signal(me->loop_, 0);
 }
 
-void PulseCaptureStream::lostServer()
+void PulseCaptureStream::onTimeLimit(pa_mainloop_api*, pa_time_event*, const timeval*, void* self)
+{
+    auto* me = static_cast<PulseCaptureStream*>(self);
+    me->timedOut_ = true;
+    pa_threaded_mainloop_signal(me->loop_, 0);
+}
+
+void PulseCaptureStream::lostServer(const QString& reason)
 {
     if (!running_)
         return;
     running_ = false;
-    emit failed(QStringLiteral("the sound input went away"));
+    emit failed(reason);
+}
+
+void PulseCaptureStream::onOverflow(pa_stream*, void* self)
+{
+    emit static_cast<PulseCaptureStream*>(self)->dropout();
 }
 
 void PulseCaptureStream::onRead(pa_stream* stream, size_t, void* self)
 {
     auto* me = static_cast<PulseCaptureStream*>(self);
+    // Silence in the capture format: unsigned 8-bit samples rest at their middle.
+    const char silence = me->format_.bitsPerSample == 8 ? char(0x80) : char(0);
     const void* data = nullptr;
     size_t bytes = 0;
-    while (pa_stream_readable_size(stream) > 0 && pa_stream_peek(stream, &data, &bytes) == 0) {
+    while (pa_stream_readable_size(stream) > 0) {
+        if (pa_stream_peek(stream, &data, &bytes) < 0) {
+            me->lostServer(QStringLiteral("cannot read the sound input: ") +
+                           pulseError(pa_stream_get_context(stream)));
+            return;
+        }
         if (bytes == 0)
             break;
-        if (data) { // a hole (data == nullptr) carries no samples
+        {
             std::lock_guard lock(me->bufferMutex_);
-            me->buffer_.append(static_cast<const char*>(data), qsizetype(bytes));
+            if (data)
+                me->buffer_.append(static_cast<const char*>(data), qsizetype(bytes));
+            else // a hole: as long as the sound it stands for
+                me->buffer_.append(qsizetype(bytes), silence);
         }
         pa_stream_drop(stream);
     }

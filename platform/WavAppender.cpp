@@ -164,7 +164,7 @@ bool WavAppender::sync()
 {
     if (!updateSizes())
         return false;
-    if (::fsync(fd_) != 0)
+    if (::fdatasync(fd_) != 0)
         return fail(QStringLiteral("Cannot save \"%1\". %2").arg(fileName_, systemError(errno)));
     return true;
 }

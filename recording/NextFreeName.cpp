@@ -1,6 +1,8 @@
 #include "recording/NextFreeName.h"
 
-#include <QFileInfo>
+#include <QFile>
+
+#include <sys/stat.h>
 
 QString numberedOutputName(const QString& base, int counter)
 {
@@ -22,4 +24,10 @@ QString nextFreeOutputName(const QString& base, int& counter,
         candidate = numberedOutputName(base, counter);
     } while (existsAt(candidate));
     return candidate;
+}
+
+bool pathTaken(const QString& path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }

@@ -12,3 +12,6 @@ QString numberedOutputName(const QString& base, int counter);
 // returns that name. existsAt answers whether a path is taken.
 QString nextFreeOutputName(const QString& base, int& counter,
                            const std::function<bool(const QString&)>& existsAt);
+
+// Whether anything at all stands at path: a file, a folder, or a link, even a dangling one.
+bool pathTaken(const QString& path);

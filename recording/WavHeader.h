@@ -27,6 +27,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The name to create is taken already (by a file, a folder or a link, dangling or not).
+class EFileTaken : public EFileError
+{
+public:
+    using EFileError::EFileError;
+};
+
 // The 44 bytes of a PCM WAV header describing a sound of no samples.
 std::array<char, WavHeaderSize> wavHeader(quint16 channels, quint16 bitsPerSample,
                                           qint32 sampleRate);
