@@ -2,6 +2,7 @@
 // one file, then four files at once on all cores, and its peak memory on a short and a long
 // file.
 #include "bench/Groups.h"
+#include "tests/platform/WavTestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -79,15 +80,9 @@ void writeSound(const QString& path, double seconds)
         throw BenchFailure("cannot write the sound file");
     const qint64 frames = qint64(seconds * rate);
     const quint32 dataBytes = quint32(frames * 4);
-    QByteArray header(
-        "RIFF....WAVEfmt \x10\0\0\0\x01\0\x02\0....\x10\xb1\x02\0\x04\0\x10\0data....", 44);
-    const auto put32 = [&](int at, quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            header[at + i] = char((v >> (8 * i)) & 0xFF);
-    };
-    put32(4, 36 + dataBytes);
-    put32(24, rate);
-    put32(40, dataBytes);
+    QByteArray header = presetHeader(2, 16, rate, 0);
+    put32(header, 4, 36 + dataBytes);
+    put32(header, 40, dataBytes);
     file.write(header);
     quint32 noise = 12345;
     QByteArray block;
