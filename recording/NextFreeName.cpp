@@ -1,6 +1,9 @@
 #include "recording/NextFreeName.h"
+#include "recording/WavHeader.h"
 
-#include <QFileInfo>
+#include <QFile>
+
+#include <sys/stat.h>
 
 QString numberedOutputName(const QString& base, int counter)
 {
@@ -13,6 +16,15 @@ QString numberedOutputName(const QString& base, int counter)
     return folder + name + QString::number(counter) + QStringLiteral(".wav");
 }
 
+bool pathTaken(const QString& path)
+{
+    // A name that cannot be looked at (no access, say) counts as free: creating it then
+    // fails with the system's reason instead of the numbering running on for ever.
+    struct stat entry {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0;
+}
+
 QString nextFreeOutputName(const QString& base, int& counter,
                            const std::function<bool(const QString&)>& existsAt)
 {
@@ -22,4 +34,18 @@ QString nextFreeOutputName(const QString& base, int& counter,
         candidate = numberedOutputName(base, counter);
     } while (existsAt(candidate));
     return candidate;
+}
+
+QString createNextFreeOutput(const QString& base, int& counter,
+                             const std::function<void(const QString&)>& create)
+{
+    for (;;) {
+        const QString name = nextFreeOutputName(base, counter, pathTaken);
+        try {
+            create(name);
+            return name;
+        } catch (const EFileTaken&) {
+            // Taken between the look and the create: on to the next number.
+        }
+    }
 }
