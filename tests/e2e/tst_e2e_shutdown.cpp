@@ -1,9 +1,7 @@
 // Closing the main window, however it is closed, and the signals of a logout end the program:
 // the recording completed and synced, its hot keys free for others, no window of ours left.
-#include "tests/harness/AppUnderTest.h"
-#include "tests/harness/PulseServer.h"
 #include "tests/harness/SettingsFile.h"
-#include "tests/harness/XServer.h"
+#include "tests/harness/SoundAppTest.h"
 #include "tests/platform/SoundChecks.h"
 #include "tests/platform/WavTestFiles.h"
 
@@ -44,10 +42,14 @@ bool sendDeleteWindow(const QString& display, quint32 window)
         event.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
         event.data.data32[1] = XCB_CURRENT_TIME;
         sent = event.type != XCB_ATOM_NONE && event.data.data32[0] != XCB_ATOM_NONE;
-        if (sent)
-            xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                           reinterpret_cast<const char*>(&event));
-        xcb_flush(c);
+        if (sent) {
+            // Checked: the server has taken the event before the connection goes.
+            xcb_generic_error_t* error =
+                xcb_request_check(c, xcb_send_event_checked(c, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                                            reinterpret_cast<const char*>(&event)));
+            sent = error == nullptr;
+            std::free(error);
+        }
     }
     xcb_disconnect(c);
     return sent;
@@ -55,14 +57,10 @@ bool sendDeleteWindow(const QString& display, quint32 window)
 
 } // namespace
 
-class TestE2eShutdown : public QObject
+class TestE2eShutdown : public SoundAppTest
 {
     Q_OBJECT
 
-    XServer x;
-    std::unique_ptr<PulseServer> pulse;
-    std::unique_ptr<PcmFeeder> feeder;
-    std::unique_ptr<AppUnderTest> app;
     QProcess other; // another X client, after the program has gone
 
     QString recording() const { return app->programDirectory() + QStringLiteral("Sonvelle1.wav"); }
@@ -141,19 +139,11 @@ class TestE2eShutdown : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(x.start(&error), qPrintable(error));
-    }
+    void initTestCase() { startDisplay(); }
 
     void init()
     {
-        pulse = std::make_unique<PulseServer>();
-        QString error;
-        QVERIFY2(pulse->start(&error), qPrintable(error));
-        feeder = std::make_unique<PcmFeeder>(pulse->fifoPath(), pulse->sourceFormat());
-        app = std::make_unique<AppUnderTest>(pulse->environment(x.environment()));
+        startSoundAndProgram();
         QVERIFY(writeSettingsFile(app->home(), "\"Quality\"=dword:00000001"));
     }
 
@@ -161,9 +151,7 @@ private slots:
     {
         other.kill();
         other.waitForFinished();
-        app.reset();
-        feeder.reset();
-        pulse.reset();
+        endSoundAndProgram();
     }
 
     void cleanupTestCase() { x.stop(); }
