@@ -79,6 +79,8 @@ bool WavAppender::fail(const QString& reason)
     if (error_.isEmpty())
         error_ = reason;
     writeSizes(); // the file stays valid up to the last whole frame written
+    // and is on the disk as far as it goes: sync() does nothing once the file has failed.
+    ::fsync(fd_);
     return false;
 }
 
