@@ -7,7 +7,6 @@
 #include "platform/SkinControls.h"
 #include "platform/SkinForm.h"
 #include "platform/Tag.h"
-#include "recording/PlaybackToggle.h"
 #include "recording/RecordingSession.h"
 #include "settings/OPerateRegistry.h"
 #include "settings/OutputPath.h"
@@ -135,6 +134,11 @@ void TFrmMain::WMHotKey(quint32 lParam)
         sBtnStopClick();
 }
 
+bool TFrmMain::isSettled() const
+{
+    return !session_->busy();
+}
+
 void TFrmMain::sBtnRecordClick()
 {
     session_->record();
@@ -153,7 +157,7 @@ void TFrmMain::iTmrRecTimeTimer()
 }
 void TFrmMain::sBtnPlayClick()
 {
-    togglePlayback(*sIPPlayStatus, *MPRec, sEdtPath->text());
+    session_->play();
 }
 void TFrmMain::sEdtPathChange()
 {

@@ -85,6 +85,9 @@ public slots:
     void Support1Click();
     void About1Click();
 
+    // True when no command for the sound device is under way or waiting.
+    bool isSettled() const;
+
     // A released key anywhere in the window, and a system-wide hot key.
     void FormKeyUp(int key);
     void WMHotKey(quint32 lParam);

@@ -97,7 +97,7 @@ void TFrmMain::buildControls()
         RecordingControls{sBtnRecord, sBtnPause, sBtnStop, iTmrRecTime, iRecTime, sEdtPath,
                           iFileName, sMMRecorded,
                           [this](const QString& caption) { setCaption(caption); }, sRBHigh, sRBMid,
-                          sRBLow, this},
+                          sRBLow, sIPPlayStatus, this},
         *MPRec);
 }
 

@@ -144,6 +144,7 @@ void CaptureWorker::abandon(const QString& reason)
     if (!failure_.isEmpty())
         return;
     failure_ = reason;
+    const QString fileName = file_ ? file_->fileName() : fullFile_;
     if (stream_)
         held_.append(stream_->readAll());
     writeHeld(); // what arrived before the failure still goes to the file, as far as it can
@@ -152,7 +153,7 @@ void CaptureWorker::abandon(const QString& reason)
     releaseStream();
     if (file_)
         file_->sync();
-    emit failed(reason);
+    emit failed(reason, fileName);
 }
 
 void CaptureWorker::releaseStream()

@@ -41,8 +41,8 @@ public:
     QString continueInto(const QString& fileName);
 
 signals:
-    // Capture ended on its own; the file holds everything written before it.
-    void failed(const QString& reason);
+    // Capture ended on its own; fileName holds everything written before it.
+    void failed(const QString& reason, const QString& fileName);
     // The file is full and complete; see fullFile.
     void fileFull();
 

@@ -52,7 +52,9 @@ void MediaDeviceSession::startRecording()
             auto worker = std::make_unique<CaptureWorker>(std::move(file));
             QObject::connect(
                 worker.get(), &CaptureWorker::failed, worker.get(),
-                [handler = reports_.failed](const QString& reason) { handler(reason); });
+                [handler = reports_.failed](const QString& reason, const QString& fileName) {
+                    handler(reason, fileName);
+                });
             QObject::connect(worker.get(), &CaptureWorker::fileFull, worker.get(),
                              [handler = reports_.fileFull] { handler(); });
             return worker;

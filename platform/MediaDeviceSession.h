@@ -19,8 +19,9 @@ class MediaDeviceSession
 public:
     // What capture reports from its own thread.
     struct CaptureReports {
-        std::function<void(const QString&)> failed; // capture ended on its own
-        std::function<void()> fileFull;             // see fullFile()
+        std::function<void(const QString& reason, const QString& fileName)>
+            failed;                     // capture ended on its own
+        std::function<void()> fileFull; // see fullFile()
     };
 
     // wavOnly: read the file as a WAV (".wav" name or a waveform-audio device), which also
@@ -37,6 +38,7 @@ public:
     void save();
     void play();
     QString close(); // completes a recording; returns why that failed, if it did
+    bool isRecording() const { return capture_ != nullptr; }
 
     // The completed file of a recording that filled it and waits for the next; empty if none.
     QString fullFile() const;

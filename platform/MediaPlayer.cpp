@@ -26,6 +26,11 @@ bool TMediaPlayer::isOpen() const
     return session_ != nullptr;
 }
 
+bool TMediaPlayer::isRecording() const
+{
+    return session_ && session_->isRecording();
+}
+
 MediaDeviceSession& TMediaPlayer::openSession(const char* operation) const
 {
     if (!session_)
@@ -42,9 +47,10 @@ void TMediaPlayer::Open()
     // Capture reports on its own thread, which never outlives this object (Close joins it);
     // queue the reports to this object's thread.
     MediaDeviceSession::CaptureReports reports;
-    reports.failed = [this](const QString& reason) {
+    reports.failed = [this](const QString& reason, const QString& fileName) {
         QMetaObject::invokeMethod(
-            this, [this, reason] { emit recordingFailed(reason); }, Qt::QueuedConnection);
+            this, [this, reason, fileName] { emit recordingFailed(reason, fileName); },
+            Qt::QueuedConnection);
     };
     reports.fileFull = [this] {
         QMetaObject::invokeMethod(
@@ -104,5 +110,5 @@ void TMediaPlayer::Close()
     const QString error = session_->close();
     session_.reset();
     if (!error.isEmpty())
-        emit recordingFailed(error);
+        emit recordingFailed(error, fileName_);
 }

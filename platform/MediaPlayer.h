@@ -37,6 +37,7 @@ public:
     QString fileName() const { return fileName_; }
 
     bool isOpen() const;
+    bool isRecording() const; // open on a file it records into, even one whose capture failed
 
     void Open();           // closes any open device first; throws EMCIDeviceError
     void StartRecording(); // records at the end of the file
@@ -64,8 +65,9 @@ public:
     void continueRecording(const QString& fileName);
 
 signals:
-    // Capture stopped on its own (write error, sound server gone); the file stays valid.
-    void recordingFailed(const QString& reason);
+    // Capture of fileName stopped on its own (write error, sound server gone), or completing
+    // it failed; the file stays valid.
+    void recordingFailed(const QString& reason, const QString& fileName);
     // A recording's file is full; see fullRecording.
     void recordingFileFull();
 

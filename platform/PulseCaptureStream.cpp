@@ -6,6 +6,8 @@ namespace
 {
 
 constexpr pa_usec_t FragmentUsec = 20000;
+// How long connecting and opening the stream may take before the server counts as not answering.
+constexpr pa_usec_t StartLimitUsec = 2 * PA_USEC_PER_SEC;
 
 // Holds libpulse's loop lock for a scope.
 class LoopLock
@@ -40,6 +42,8 @@ PulseCaptureStream::~PulseCaptureStream()
     {
         LoopLock lock(loop_);
         running_ = false;
+        if (timeLimit_)
+            pa_threaded_mainloop_get_api(loop_)->time_free(timeLimit_);
         if (stream_) {
             pa_stream_set_state_callback(stream_, nullptr, nullptr);
             pa_stream_set_read_callback(stream_, nullptr, nullptr);
@@ -64,6 +68,9 @@ QString PulseCaptureStream::start()
     LoopLock lock(loop_);
     context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Sonvelle");
     pa_context_set_state_callback(context_, &PulseCaptureStream::onContextState, this);
+    timeLimit_ = pa_context_rttime_new(context_, pa_rtclock_now() + StartLimitUsec,
+                                       &PulseCaptureStream::onTimeLimit, this);
+    const QString notAnswering = QStringLiteral("the sound server does not answer");
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         return QStringLiteral("no sound server: ") + pulseError(context_);
     for (;;) {
@@ -72,6 +79,8 @@ QString PulseCaptureStream::start()
             break;
         if (!PA_CONTEXT_IS_GOOD(state))
             return QStringLiteral("no sound server: ") + pulseError(context_);
+        if (timedOut_)
+            return notAnswering;
         pa_threaded_mainloop_wait(loop_);
     }
     pa_sample_spec sampleFormat{};
@@ -96,8 +105,12 @@ QString PulseCaptureStream::start()
             break;
         if (!PA_STREAM_IS_GOOD(state))
             return QStringLiteral("the sound input cannot be opened: ") + pulseError(context_);
+        if (timedOut_)
+            return notAnswering;
         pa_threaded_mainloop_wait(loop_);
     }
+    pa_threaded_mainloop_get_api(loop_)->time_free(timeLimit_);
+    timeLimit_ = nullptr;
     running_ = true;
     return {};
 }
@@ -128,6 +141,13 @@ void PulseCaptureStream::onStreamState(pa_stream* stream, void* self)
     auto* me = static_cast<PulseCaptureStream*>(self);
     if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
         me->lostServer();
+    pa_threaded_mainloop_signal(me->loop_, 0);
+}
+
+void PulseCaptureStream::onTimeLimit(pa_mainloop_api*, pa_time_event*, const timeval*, void* self)
+{
+    auto* me = static_cast<PulseCaptureStream*>(self);
+    me->timedOut_ = true;
     pa_threaded_mainloop_signal(me->loop_, 0);
 }
 

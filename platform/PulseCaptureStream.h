@@ -10,6 +10,9 @@
 struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
+struct pa_time_event;
+struct pa_mainloop_api;
+struct timeval;
 
 // A record stream from the sound server's default input, on a server connection of its own.
 // Qt Multimedia (6.4) keeps one connection for the whole process and never makes a new one
@@ -23,7 +26,9 @@ public:
     explicit PulseCaptureStream(const WavLayout& format, QObject* parent = nullptr);
     ~PulseCaptureStream() override;
 
-    QString start();      // connects and waits until the stream runs; returns why it cannot
+    // Connects and waits until the stream runs, for a bounded time (a server that accepts the
+    // connection but never answers is given up on); returns why it cannot.
+    QString start();
     QByteArray readAll(); // takes what has arrived
     // A corked stream takes nothing from the input; what was captured before still arrives.
     void setCorked(bool corked);
@@ -35,13 +40,16 @@ private:
     static void onContextState(pa_context* context, void* self);
     static void onStreamState(pa_stream* stream, void* self);
     static void onRead(pa_stream* stream, size_t bytes, void* self);
-    QString waitUntilReady();
+    static void onTimeLimit(pa_mainloop_api* api, pa_time_event* event, const timeval* when,
+                            void* self);
     void lostServer();
 
     WavLayout format_;
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
+    pa_time_event* timeLimit_ = nullptr;
+    bool timedOut_ = false;
     bool running_ = false;
     std::mutex bufferMutex_;
     QByteArray buffer_;

@@ -25,6 +25,21 @@ std::optional<RegistryDocument> readDocument(const QString& fileName)
     return parseRegistryText(file.read(maximumFileSize + 1));
 }
 
+// Copies the file to its name with ".bak" appended, replacing that file in one step.
+[[nodiscard]] bool keepCopy(const QString& fileName)
+{
+    QFile from(fileName);
+    QSaveFile copy(fileName + QStringLiteral(".bak"));
+    if (!from.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    while (!from.atEnd()) {
+        const QByteArray block = from.read(1 << 16);
+        if (block.isEmpty() || copy.write(block) != block.size())
+            return false;
+    }
+    return copy.commit();
+}
+
 [[noreturn]] void refuse(const QString& valueName)
 {
     throw ERegistryException(
@@ -50,7 +65,10 @@ void writeRegistryValue(const QString& fileName, const QString& keyPath, const Q
     if (info.exists()) {
         if (!mayReadAndWrite(info))
             refuse(valueName);
-        document = readDocument(fileName).value_or(RegistryDocument{});
+        if (std::optional<RegistryDocument> old = readDocument(fileName))
+            document = std::move(*old);
+        else if (info.size() > 0 && !keepCopy(fileName))
+            refuse(valueName);
     }
     document.set(keyPath, valueName, data);
 

@@ -23,9 +23,11 @@ public:
 // format.
 std::optional<RegistryDocument> openRegistryFile(const QString& fileName);
 
-// Stores one value and keeps every other key and value of the file. The new text goes into a
-// new file that replaces the old one in one step, so a failure leaves the old file as it was.
-// Creates the file's folders when missing; a file that is not in the format counts as empty.
+// Stores one value and keeps every other key, value and kept line of the file. The new text
+// goes into a new file that replaces the old one in one step, so a failure leaves the old file
+// as it was. Creates the file's folders when missing. A file that is not in the format counts
+// as empty, but is not lost: unless empty, it is first copied, whole, to the file's name with
+// ".bak" appended (replacing an older copy), and when that fails nothing is written.
 // Throws ERegistryException when the system refuses: no permission, a read-only file, a full
 // disk, a file where a folder should be.
 void writeRegistryValue(const QString& fileName, const QString& keyPath, const QString& valueName,

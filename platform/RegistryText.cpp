@@ -1,16 +1,23 @@
 #include "platform/RegistryText.h"
 
-#include <QStringDecoder>
-#include <QStringList>
+#include <QHash>
+
+#include <algorithm>
 
 namespace
 {
 
 const QString fileHeader = QStringLiteral("Windows Registry Editor Version 5.00");
 
+// Key paths and value names as the registry compares them: without regard to case.
+QString folded(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
 bool sameName(const QString& a, const QString& b)
 {
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+    return folded(a) == folded(b);
 }
 
 bool isHexDigit(QChar c)
@@ -27,25 +34,6 @@ bool isHexNumber(QStringView text, qsizetype maxDigits)
         if (!isHexDigit(c))
             return false;
     return true;
-}
-
-std::optional<QString> decodeText(QByteArrayView bytes)
-{
-    auto encoding = QStringConverter::Utf8;
-    if (bytes.startsWith("\xFF\xFE")) {
-        if (bytes.size() % 2 != 0)
-            return std::nullopt;
-        encoding = QStringConverter::Utf16LE;
-        bytes = bytes.sliced(2);
-    } else if (bytes.startsWith("\xEF\xBB\xBF")) {
-        bytes = bytes.sliced(3);
-    }
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    QString text = decoder(bytes);
-    // The UTF-16 decoder passes unpaired surrogates through; they could not be written back.
-    if (decoder.hasError() || text.contains(QChar(0)) || !QStringView(text).isValidUtf16())
-        return std::nullopt;
-    return text;
 }
 
 // Reads the quoted string that starts at text[pos] and leaves pos after its closing quote.
@@ -156,154 +144,274 @@ std::optional<RegistryData> parseData(QStringView data)
     return std::nullopt;
 }
 
-// Reads the logical lines of a file: physical lines, with hex data continued over several
-// lines by a trailing backslash joined into one.
-class LineReader
+// A line that starts like a value: "name" or @, then '=' and the data, trimmed. A name without
+// the rest still names the value the line was meant to give.
+struct ValueLine {
+    std::optional<QString> name;
+    std::optional<QString> data;
+};
+
+ValueLine splitValueLine(QStringView line)
+{
+    ValueLine value;
+    qsizetype pos = 0;
+    if (line.startsWith(u'@')) {
+        value.name = QString();
+        pos = 1;
+    } else {
+        value.name = readQuoted(line, pos);
+        if (!value.name)
+            return value;
+    }
+    const QStringView rest = line.sliced(pos).trimmed();
+    if (rest.startsWith(u'='))
+        value.data = rest.sliced(1).trimmed().toString();
+    return value;
+}
+
+// The key of that path, never one of the unnamed; const or not.
+template <typename Keys> auto keyNamed(Keys& keys, const QString& path) -> decltype(&keys.first())
+{
+    for (auto& key : keys)
+        if (!key.path.isEmpty() && sameName(key.path, path))
+            return &key;
+    return nullptr;
+}
+
+template <typename Key>
+auto valueNamed(Key& key, const QString& name)
+    -> decltype(std::get_if<RegistryValue>(&key.entries.first()))
+{
+    for (auto& entry : key.entries)
+        if (auto* value = std::get_if<RegistryValue>(&entry); value && sameName(value->name, name))
+            return value;
+    return nullptr;
+}
+
+void setValue(RegistryKey& key, const QString& name, const RegistryData& data)
+{
+    if (RegistryValue* value = valueNamed(key, name))
+        value->data = data;
+    else
+        key.entries.append(RegistryValue{name, data});
+}
+
+// Builds the document from the lines after the header, one entry at a time. Keys and values
+// are found by name in hash tables, so that a file full of them reads in linear time.
+class DocumentReader
 {
 public:
-    explicit LineReader(const QString& text) : lines_(text.split(u'\n')) {}
-
-    bool atEnd() const { return next_ >= lines_.size(); }
-
-    QString physicalLine()
+    explicit DocumentReader(const RegistryLines& file) : lines_(file.lines)
     {
-        QString line = lines_[next_++];
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        return line.trimmed();
+        document_.encoding = file.encoding;
     }
 
-    // Appends the continuation lines of hex data to line; false when the file ends first.
-    bool joinContinuations(QString& line)
+    RegistryDocument read()
     {
-        while (line.endsWith(u'\\')) {
-            line.chop(1);
-            if (atEnd())
-                return false;
-            line += physicalLine();
+        for (qsizetype next = 1; next < lines_.size();) {
+            const RegistryLine& line = lines_[next];
+            if (line.readable && line.text.isEmpty()) {
+                ++next;
+                continue;
+            }
+            ValueLine value = splitValueLine(line.text);
+            const qsizetype end = value.data && value.data->startsWith(u"hex", Qt::CaseInsensitive)
+                                      ? joinContinuations(*value.data, next + 1)
+                                      : next + 1;
+            if (end < 0 || lines_[end - 1].unfinished) {
+                document_.unfinishedEnd = bytesOf(next, lines_.size());
+                break;
+            }
+            if (line.text.startsWith(u'['))
+                readKeyLine(line);
+            else if (line.text.startsWith(u';'))
+                keep(bytesOf(next, end));
+            else
+                readValue(value, next, end);
+            next = end;
         }
-        return true;
+        dropHiddenValues();
+        return document_;
     }
 
 private:
-    QStringList lines_;
-    qsizetype next_ = 0;
+    // Appends the continuation lines of hex data, each ending its predecessor's trailing
+    // backslash, to data. Gives the line after the last one, or -1 when the file ends first.
+    qsizetype joinContinuations(QString& data, qsizetype next) const
+    {
+        while (data.endsWith(u'\\')) {
+            data.chop(1);
+            if (next >= lines_.size())
+                return -1;
+            data += lines_[next++].text;
+        }
+        data = data.trimmed(); // space before a '\' continued by a blank line
+        return next;
+    }
+
+    QByteArray bytesOf(qsizetype first, qsizetype end) const
+    {
+        const char* from = lines_[first].bytes.data();
+        const RegistryLine& last = lines_[end - 1];
+        return QByteArray(from, last.bytes.data() + last.bytes.size() - from);
+    }
+
+    void readKeyLine(const RegistryLine& line)
+    {
+        const QString& text = line.text;
+        const bool closed = line.readable && text.size() >= 2 && text.endsWith(u']');
+        const QString path = closed ? text.sliced(1, text.size() - 2).trimmed() : QString();
+        if (!path.isEmpty()) {
+            const QString name = folded(path);
+            if (const auto key = keyIndex_.constFind(name); key != keyIndex_.cend()) {
+                section_ = *key;
+            } else {
+                keyIndex_.insert(name, document_.keys.size());
+                addSection(path);
+            }
+            return;
+        }
+        // What follows belongs to a key that cannot be named: kept, and no value of ours.
+        addSection(QString());
+        keep(line.bytes.toByteArray());
+    }
+
+    void readValue(const ValueLine& value, qsizetype first, qsizetype end)
+    {
+        if (section_ < 0 || document_.keys[section_].path.isEmpty()) {
+            keep(bytesOf(first, end));
+            return;
+        }
+        QList<RegistryEntry>& entries = document_.keys[section_].entries;
+        QHash<QString, qsizetype>& values = sections_[section_].values;
+        bool readable = true;
+        for (qsizetype i = first; i < end; ++i)
+            readable = readable && lines_[i].readable;
+        const std::optional<RegistryData> data =
+            readable && value.data ? parseData(*value.data) : std::nullopt;
+        if (data) { // a value given again keeps the place of the first
+            const QString name = folded(*value.name);
+            if (const auto at = values.constFind(name); at != values.cend()) {
+                std::get<RegistryValue>(entries[*at]).data = *data;
+            } else {
+                values.insert(name, entries.size());
+                entries.append(RegistryValue{*value.name, *data});
+            }
+            return;
+        }
+        keep(bytesOf(first, end));
+        // A damaged line for a value given before hides it: the value reads as missing.
+        if (const auto at = value.name ? values.find(folded(*value.name)) : values.end();
+            at != values.end()) {
+            sections_[section_].hidden.append(*at);
+            values.erase(at);
+        }
+    }
+
+    void keep(QByteArray bytes)
+    {
+        if (section_ < 0) // between the header and the first key
+            addSection(QString());
+        document_.keys[section_].entries.append(RegistryKeptLine{std::move(bytes)});
+    }
+
+    void addSection(const QString& path)
+    {
+        section_ = document_.keys.size();
+        document_.keys.append(RegistryKey{path, {}});
+        sections_.append(Section{});
+    }
+
+    void dropHiddenValues()
+    {
+        for (qsizetype i = 0; i < sections_.size(); ++i) {
+            QList<qsizetype>& hidden = sections_[i].hidden;
+            if (hidden.isEmpty())
+                continue;
+            std::sort(hidden.begin(), hidden.end());
+            QList<RegistryEntry> entries;
+            const QList<RegistryEntry>& all = document_.keys[i].entries;
+            for (qsizetype at = 0, next = 0; at < all.size(); ++at) {
+                if (next < hidden.size() && hidden[next] == at)
+                    ++next;
+                else
+                    entries.append(all[at]);
+            }
+            document_.keys[i].entries = entries;
+        }
+    }
+
+    // What the reader knows of a key beside its entries.
+    struct Section {
+        QHash<QString, qsizetype> values; // folded name → index of the value's entry
+        QList<qsizetype> hidden;          // entries of values a damaged line hid
+    };
+
+    const QList<RegistryLine>& lines_;
+    RegistryDocument document_;
+    QList<Section> sections_;            // alongside document_.keys
+    QHash<QString, qsizetype> keyIndex_; // folded path → index in document_.keys
+    qsizetype section_ = -1; // the key the lines belong to, as an index into document_.keys
 };
 
-// One "name"=data or @=data line, with continuations already joined.
-bool parseValueLine(QString line, LineReader& reader, RegistryValue& value)
+QString valueText(const RegistryValue& value)
 {
-    qsizetype pos = 0;
-    if (line.startsWith(u'@')) {
-        value.name.clear();
-        pos = 1;
-    } else {
-        std::optional<QString> name = readQuoted(line, pos);
-        if (!name)
-            return false;
-        value.name = *name;
-    }
-    const QStringView rest = QStringView(line).sliced(pos).trimmed();
-    if (!rest.startsWith(u'='))
-        return false;
-    QString data = rest.sliced(1).trimmed().toString();
-    if (data.startsWith(u"hex", Qt::CaseInsensitive)) {
-        if (!reader.joinContinuations(data))
-            return false;
-        data = data.trimmed(); // space before a '\' continued by a blank line
-    }
-    std::optional<RegistryData> parsed = parseData(data);
-    if (!parsed)
-        return false;
-    value.data = *parsed;
-    return true;
-}
-
-RegistryKey& keyAt(RegistryDocument& document, const QString& path)
-{
-    for (RegistryKey& key : document.keys)
-        if (sameName(key.path, path))
-            return key;
-    document.keys.append(RegistryKey{path, {}});
-    return document.keys.last();
+    QString text = value.name.isEmpty() ? QStringLiteral("@") : quoted(value.name);
+    text += u'=';
+    if (const auto* number = std::get_if<quint32>(&value.data))
+        text += QStringLiteral("dword:%1").arg(*number, 8, 16, QChar(u'0'));
+    else if (const auto* string = std::get_if<QString>(&value.data))
+        text += quoted(*string);
+    else
+        text += std::get<RegistryRawData>(value.data).text;
+    return text;
 }
 
 } // namespace
 
 const RegistryData* RegistryDocument::find(const QString& keyPath, const QString& valueName) const
 {
-    for (const RegistryKey& key : keys) {
-        if (!sameName(key.path, keyPath))
-            continue;
-        for (const RegistryValue& value : key.values)
-            if (sameName(value.name, valueName))
-                return &value.data;
-    }
-    return nullptr;
+    const RegistryKey* key = keyNamed(keys, keyPath);
+    const RegistryValue* value = key ? valueNamed(*key, valueName) : nullptr;
+    return value ? &value->data : nullptr;
 }
 
 void RegistryDocument::set(const QString& keyPath, const QString& valueName,
                            const RegistryData& data)
 {
-    RegistryKey& key = keyAt(*this, keyPath);
-    for (RegistryValue& value : key.values) {
-        if (sameName(value.name, valueName)) {
-            value.data = data;
-            return;
-        }
+    RegistryKey* key = keyNamed(keys, keyPath);
+    if (!key) {
+        keys.append(RegistryKey{keyPath, {}});
+        key = &keys.last();
     }
-    key.values.append(RegistryValue{valueName, data});
+    setValue(*key, valueName, data);
 }
 
 std::optional<RegistryDocument> parseRegistryText(QByteArrayView bytes)
 {
-    const std::optional<QString> text = decodeText(bytes);
-    if (!text)
+    const RegistryLines file = splitRegistryLines(bytes);
+    const RegistryLine& header = file.lines.first();
+    if (!header.readable || header.text != fileHeader)
         return std::nullopt;
-    LineReader reader(*text);
-    if (reader.atEnd() || reader.physicalLine() != fileHeader)
-        return std::nullopt;
-
-    RegistryDocument document;
-    std::optional<QString> keyPath; // the key the value lines belong to
-    while (!reader.atEnd()) {
-        const QString line = reader.physicalLine();
-        if (line.isEmpty() || line.startsWith(u';'))
-            continue;
-        if (line.startsWith(u'[')) {
-            if (line.size() < 2 || !line.endsWith(u']'))
-                return std::nullopt;
-            keyPath = line.sliced(1, line.size() - 2).trimmed();
-            if (keyPath->isEmpty())
-                return std::nullopt;
-            keyAt(document, *keyPath);
-            continue;
-        }
-        RegistryValue value;
-        if (!keyPath || !parseValueLine(line, reader, value))
-            return std::nullopt;
-        document.set(*keyPath, value.name, value.data);
-    }
-    return document;
+    return DocumentReader(file).read();
 }
 
 QByteArray serializeRegistryText(const RegistryDocument& document)
 {
-    QString text = fileHeader + QStringLiteral("\n\n");
+    RegistryTextWriter text(document.encoding);
+    text.writeLine(fileHeader);
+    text.writeLine(QString());
     for (const RegistryKey& key : document.keys) {
-        text += u'[' + key.path + QStringLiteral("]\n");
-        for (const RegistryValue& value : key.values) {
-            text += value.name.isEmpty() ? QStringLiteral("@") : quoted(value.name);
-            text += u'=';
-            if (const auto* number = std::get_if<quint32>(&value.data))
-                text += QStringLiteral("dword:%1").arg(*number, 8, 16, QChar(u'0'));
-            else if (const auto* string = std::get_if<QString>(&value.data))
-                text += quoted(*string);
+        if (!key.path.isEmpty())
+            text.writeLine(u'[' + key.path + u']');
+        for (const RegistryEntry& entry : key.entries) {
+            if (const auto* value = std::get_if<RegistryValue>(&entry))
+                text.writeLine(valueText(*value));
             else
-                text += std::get<RegistryRawData>(value.data).text;
-            text += u'\n';
+                text.writeBytes(std::get<RegistryKeptLine>(entry).bytes, true);
         }
-        text += u'\n';
+        text.writeLine(QString());
     }
-    return text.toUtf8();
+    text.writeBytes(document.unfinishedEnd, false);
+    return text.bytes();
 }

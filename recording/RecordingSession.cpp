@@ -1,10 +1,12 @@
 #include "recording/RecordingSession.h"
+#include "platform/ImagePanel.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Tag.h"
 #include "recording/NextFreeName.h"
 #include "recording/WavHeader.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,134 +14,424 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <sys/stat.h>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
 namespace
 {
 const QString CaptionPrefix = QStringLiteral("Sonvelle--");
+
+// How long a command that talks to the sound server may take: connecting to a server that
+// does not answer gives up well before this.
+constexpr auto ServerLimit = 2500ms;
+// How long a command that writes the file to the disk may take.
+constexpr auto DiskLimit = 30s;
+
+QString captionFor(const QString& fileName, const QString& what)
+{
+    return CaptionPrefix + QFileInfo(fileName).fileName() + what;
 }
+
+const QualityPreset* checkedPreset(const RecordingControls& c)
+{
+    if (c.high->isChecked())
+        return &HighQuality;
+    if (c.mid->isChecked())
+        return &MidQuality;
+    if (c.low->isChecked())
+        return &LowQuality;
+    return nullptr;
+}
+
+// Creates the next free numbered file holding an empty-sound header of the given format. A
+// name that turns out to be taken when it is created (by anything, a link included) is passed
+// over for the next number. candidate is the last name tried; throws EFileError.
+void createNextFile(const QString& base, int& counter, quint16 channels, quint16 bitsPerSample,
+                    quint32 sampleRate, QString& candidate)
+{
+    for (;;) {
+        candidate = nextFreeOutputName(base, counter, pathTaken);
+        try {
+            createwav(channels, bitsPerSample, qint32(sampleRate), candidate);
+            return;
+        } catch (const EFileTaken&) {
+        }
+    }
+}
+
+// A file Record created that holds no sound is taken away again when Record fails.
+void removeIfHeaderOnly(const QString& fileName)
+{
+    struct stat info;
+    const QByteArray path = QFile::encodeName(fileName);
+    if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_size <= WavHeaderSize)
+        ::unlink(path.constData());
+}
+
+} // namespace
 
 RecordingSession::RecordingSession(RecordingControls controls, TMediaPlayer& device)
     : c_(std::move(controls)), device_(device)
 {
-    fileFull_ =
-        QObject::connect(&device_, &TMediaPlayer::recordingFileFull, [this] { goOnInNextFile(); });
+    // A command that ended after the window gave up on it leaves nothing running.
+    commands_.setLateRecovery([&device] { device.Close(); });
+    connect(&device_, &TMediaPlayer::recordingFileFull, this,
+            [this] { submit([this] { goOnInNextFile(); }); });
+    connect(&device_, &TMediaPlayer::recordingFailed, this,
+            [this](const QString&, const QString& fileName) { captureFailed(fileName); });
 }
 
-RecordingSession::~RecordingSession()
+RecordingSession::~RecordingSession() = default;
+
+void RecordingSession::submit(std::function<void()> command)
 {
-    QObject::disconnect(fileFull_);
+    if (reporting_)
+        return; // a hot key while Record's error box is open
+    waiting_.push_back(std::move(command));
+    runNext();
 }
 
-QString RecordingSession::nextFreeName()
+void RecordingSession::runNext()
 {
-    int counter = tag(c_.base);
-    const QString name = nextFreeOutputName(
-        c_.base->text(), counter, [](const QString& path) { return QFileInfo::exists(path); });
-    setTag(c_.base, counter);
-    return name;
+    if (running_ || waiting_.empty())
+        return;
+    running_ = true;
+    const std::function<void()> command = std::move(waiting_.front());
+    waiting_.pop_front();
+    command();
 }
 
-// Also run before each command, so that none of them finds the sound still waiting in memory.
+void RecordingSession::commandEnded()
+{
+    running_ = false;
+    runNext();
+}
+
+void RecordingSession::onDevice(std::chrono::milliseconds limit,
+                                std::function<void(TMediaPlayer&)> work,
+                                std::function<void(const Outcome&)> then)
+{
+    auto error = std::make_shared<QString>();
+    ++deviceWork_;
+    commands_.run(
+        limit,
+        [this, work = std::move(work), error] {
+            try {
+                work(device_);
+            } catch (const std::exception& e) {
+                *error = QString::fromLocal8Bit(e.what());
+                if (error->isEmpty())
+                    *error = QStringLiteral("the device command failed");
+            }
+        },
+        [this, error, then = std::move(then)](bool inTime) {
+            --deviceWork_;
+            then(inTime ? Outcome{true, *error}
+                        : Outcome{false, QStringLiteral("the sound device does not answer")});
+        });
+}
+
+RecordingSession::Numbering RecordingSession::numbering() const
+{
+    return {c_.base->text(), tag(c_.base)};
+}
+
+std::optional<RecordingSession::Rollover> RecordingSession::rollOver(TMediaPlayer& device,
+                                                                     Numbering& numbering)
+{
+    const std::optional<TMediaPlayer::FullRecording> full = device.fullRecording();
+    if (!full)
+        return std::nullopt;
+    Rollover rollover{full->completedFile, {}};
+    const WavLayout& format = full->format; // the recording's, whatever quality is checked now
+    QString next;
+    try {
+        createNextFile(numbering.base, numbering.counter, format.channels, format.bitsPerSample,
+                       format.sampleRate, next);
+        rollover.nextFile = next;
+    } catch (const EFileError&) {
+        // The device finds no WAV there and ends the capture, which reports the failure.
+    }
+    try {
+        device.continueRecording(next);
+    } catch (const EMCIDeviceError&) {
+    }
+    return rollover;
+}
+
+void RecordingSession::applyRollover(const std::optional<Rollover>& rollover,
+                                     const Numbering& numbering)
+{
+    setTag(c_.base, numbering.counter);
+    if (!rollover)
+        return;
+    listCompleted(rollover->completedFile);
+    if (rollover->nextFile.isEmpty())
+        return;
+    recordingFile_ = rollover->nextFile;
+    c_.currentFile->setText(rollover->nextFile);
+}
+
 void RecordingSession::goOnInNextFile()
 {
-    const std::optional<TMediaPlayer::FullRecording> full = device_.fullRecording();
-    if (!full)
+    auto numbers = std::make_shared<Numbering>(numbering());
+    auto rollover = std::make_shared<std::optional<Rollover>>();
+    onDevice(
+        ServerLimit,
+        [numbers, rollover](TMediaPlayer& device) { *rollover = rollOver(device, *numbers); },
+        [this, numbers, rollover](const Outcome& outcome) {
+            if (outcome.answered)
+                applyRollover(*rollover, *numbers);
+            commandEnded();
+        });
+}
+
+void RecordingSession::listCompleted(const QString& fileName)
+{
+    if (fileName.isEmpty() || fileName != recordingFile_)
         return;
-    c_.recorded->appendPlainText(full->completedFile);
-    c_.currentFile->setText(nextFreeName());
-    const QString next = c_.currentFile->text();
-    const WavLayout& format = full->format; // the recording's, whatever quality is checked now
-    try {
-        createwav(format.channels, format.bitsPerSample, qint32(format.sampleRate), next);
-    } catch (const EFileError&) {
-        // Left to the device, which finds no WAV there and ends the capture.
-    }
-    try {
-        device_.continueRecording(next);
-    } catch (const EMCIDeviceError&) {
-        // Capture has ended after the full file; the next Stop reports it.
-    }
+    c_.recorded->appendPlainText(fileName);
+    recordingFile_.clear();
+}
+
+void RecordingSession::captureFailed(const QString& fileName)
+{
+    if ((state_ != State::Recording && state_ != State::Paused) || fileName != recordingFile_)
+        return;
+    state_ = State::Failed;
+    c_.clock->stop();
+    c_.setCaption(captionFor(fileName, QStringLiteral("  Record Error")));
+    if (QFileInfo(fileName).isFile()) // not when the file itself was taken away
+        listCompleted(fileName);
+    recordingFile_.clear();
 }
 
 void RecordingSession::record()
 {
-    goOnInNextFile();
-    c_.currentFile->setText(nextFreeName());
-    try {
-        startRecording();
-    } catch (const std::exception&) {
-        c_.record->setEnabled(true);
-        c_.stop->setEnabled(false);
-        QMessageBox::critical(c_.dialogParent, QStringLiteral("Error"),
-                              QStringLiteral("Init device Error, please rerun this program！"));
-    }
+    submit([this] { startRecording(); });
 }
 
 void RecordingSession::startRecording()
 {
-    const QString file = c_.currentFile->text();
-    writeCheckedPresetHeader(c_.high->isChecked(), c_.mid->isChecked(), c_.low->isChecked(), file);
-    device_.setDeviceType(TMPDeviceTypes::dtAutoSelect);
-    device_.setFileName(file);
-    device_.Open();
-    device_.StartRecording();
-    c_.record->setEnabled(false);
-    c_.stop->setEnabled(true);
-    setTag(c_.clock, 0);
-    c_.clock->start();
-    c_.pause->setEnabled(true);
+    struct Attempt {
+        Numbering numbers;
+        const QualityPreset* preset;
+        std::optional<Rollover> rollover;
+        QString completed; // the recording this one ends
+        QString file;
+        bool created = false;
+    };
+    auto a = std::make_shared<Attempt>(Attempt{numbering(), checkedPreset(c_), {}, {}, {}});
+    onDevice(
+        ServerLimit,
+        [a](TMediaPlayer& device) {
+            a->rollover = rollOver(device, a->numbers);
+            if (device.isRecording())
+                a->completed = device.fileName();
+            device.Close(); // completes a recording in progress
+            if (!a->preset)
+                throw EFileError("no quality is chosen");
+            createNextFile(a->numbers.base, a->numbers.counter, a->preset->channels,
+                           a->preset->bitsPerSample, a->preset->sampleRate, a->file);
+            a->created = true;
+            device.setDeviceType(TMPDeviceTypes::dtAutoSelect);
+            device.setFileName(a->file);
+            device.Open();
+            device.StartRecording();
+        },
+        [this, a](const Outcome& outcome) {
+            if (outcome.answered) {
+                applyRollover(a->rollover, a->numbers);
+                listCompleted(a->completed);
+                if (!a->file.isEmpty())
+                    c_.currentFile->setText(a->file);
+            }
+            if (outcome.succeeded()) {
+                recordingFile_ = a->file;
+                state_ = State::Recording;
+                c_.record->setEnabled(false);
+                c_.stop->setEnabled(true);
+                setTag(c_.clock, 0);
+                c_.clock->start();
+                c_.pause->setEnabled(true);
+                commandEnded();
+                return;
+            }
+            // Queued behind the attempt, so it runs whenever that ends, in time or not.
+            onDevice(
+                DiskLimit,
+                [a](TMediaPlayer& device) {
+                    device.Close();
+                    if (a->created)
+                        removeIfHeaderOnly(a->file);
+                },
+                [](const Outcome&) {});
+            endRecording();
+            c_.record->setEnabled(true);
+            c_.stop->setEnabled(false);
+            reporting_ = true;
+            QMessageBox::critical(c_.dialogParent, QStringLiteral("Error"),
+                                  QStringLiteral("Init device Error, please rerun this program！"));
+            reporting_ = false;
+            commandEnded();
+        });
+}
+
+void RecordingSession::endRecording()
+{
+    if (state_ == State::Idle)
+        return;
+    state_ = State::Idle;
+    recordingFile_.clear();
+    c_.clock->stop();
+    c_.pause->setEnabled(false);
 }
 
 void RecordingSession::pause()
 {
-    goOnInNextFile();
-    if (c_.clock->isActive())
+    submit([this] { pauseOrResume(); });
+}
+
+void RecordingSession::pauseOrResume()
+{
+    auto numbers = std::make_shared<Numbering>(numbering());
+    auto rollover = std::make_shared<std::optional<Rollover>>();
+    if (state_ == State::Recording) {
+        state_ = State::Paused;
         c_.clock->stop();
-    else
+        c_.elapsed->setText(QStringLiteral("Paused"));
+        onDevice(
+            DiskLimit,
+            [numbers, rollover](TMediaPlayer& device) {
+                *rollover = rollOver(device, *numbers);
+                device.Pause();
+                device.Save(); // the file holds what was recorded so far
+            },
+            [this, numbers, rollover](const Outcome& outcome) {
+                if (outcome.answered)
+                    applyRollover(*rollover, *numbers);
+                commandEnded();
+            });
+    } else if (state_ == State::Paused) {
+        state_ = State::Recording;
         c_.clock->start();
-    try {
-        if (!c_.clock->isActive()) {
-            device_.Pause();
-            c_.elapsed->setText(QStringLiteral("Paused"));
-            device_.Save();
-        } else {
-            device_.StartRecording();
-            device_.Resume();
-            c_.elapsed->setText(QString::number(tag(c_.clock)));
-        }
-    } catch (const std::exception&) {
-        // A pause without an open device only toggles the clock.
+        onDevice(
+            ServerLimit,
+            [numbers, rollover](TMediaPlayer& device) {
+                *rollover = rollOver(device, *numbers);
+                device.StartRecording();
+                device.Resume();
+            },
+            [this, numbers, rollover](const Outcome& outcome) {
+                if (outcome.answered)
+                    applyRollover(*rollover, *numbers);
+                c_.elapsed->setText(QString::number(tag(c_.clock)));
+                commandEnded();
+            });
+    } else {
+        commandEnded(); // nothing records: no file changes and the clock stays as it is
     }
 }
 
 void RecordingSession::stop()
 {
-    goOnInNextFile();
-    const QString name = currentName();
-    try {
-        device_.Stop();
-        c_.clock->stop();
-        c_.pause->setEnabled(false);
-        c_.setCaption(CaptionPrefix + name + QStringLiteral("  Saving...!"));
-        device_.Save();
-        device_.Close();
-        c_.setCaption(CaptionPrefix + name + QStringLiteral("  Saved!"));
-        c_.record->setEnabled(true);
-        c_.stop->setEnabled(false);
-        c_.recorded->appendPlainText(c_.currentFile->text());
-    } catch (const std::exception&) {
-        c_.setCaption(CaptionPrefix + name + QStringLiteral("  Saved Error"));
-        c_.record->setEnabled(true);
-        c_.stop->setEnabled(false);
+    submit([this] { stopRecording([this] { commandEnded(); }); });
+}
+
+void RecordingSession::stopRecording(std::function<void()> after)
+{
+    struct Stopping {
+        Numbering numbers;
+        std::optional<Rollover> rollover;
+        QString file; // the file the device has open
+    };
+    auto s = std::make_shared<Stopping>(Stopping{numbering(), {}, {}});
+    onDevice(
+        ServerLimit,
+        [s](TMediaPlayer& device) {
+            s->rollover = rollOver(device, s->numbers);
+            if (device.isOpen())
+                s->file = device.fileName();
+            device.Stop();
+        },
+        [this, s, after](const Outcome& outcome) {
+            if (outcome.answered)
+                applyRollover(s->rollover, s->numbers);
+            const QString file =
+                outcome.answered && !s->file.isEmpty() ? s->file : c_.currentFile->text();
+            if (!outcome.succeeded()) {
+                c_.setCaption(captionFor(file, QStringLiteral("  Saved Error")));
+                c_.record->setEnabled(true);
+                c_.stop->setEnabled(false);
+                after();
+                return;
+            }
+            c_.clock->stop();
+            c_.pause->setEnabled(false);
+            c_.setCaption(captionFor(file, QStringLiteral("  Saving...!")));
+            onDevice(
+                DiskLimit,
+                [](TMediaPlayer& device) {
+                    device.Save();
+                    device.Close();
+                },
+                [this, file, after](const Outcome& outcome) {
+                    if (outcome.succeeded()) {
+                        c_.setCaption(captionFor(file, QStringLiteral("  Saved!")));
+                        c_.recorded->appendPlainText(file);
+                    } else {
+                        c_.setCaption(captionFor(file, QStringLiteral("  Saved Error")));
+                    }
+                    endRecording();
+                    c_.record->setEnabled(true);
+                    c_.stop->setEnabled(false);
+                    after();
+                });
+        });
+}
+
+void RecordingSession::play()
+{
+    submit([this] {
+        if (state_ == State::Idle)
+            togglePlayback();
+        else // a recording ends as Stop ends it, then the file plays
+            stopRecording([this] { togglePlayback(); });
+    });
+}
+
+void RecordingSession::togglePlayback()
+{
+    TsuiImagePanel& indicator = *c_.playing;
+    indicator.setTransparent(!indicator.transparent());
+    if (indicator.transparent()) {
+        onDevice(
+            DiskLimit, [](TMediaPlayer& device) { device.Close(); },
+            [this](const Outcome&) { commandEnded(); });
+        return;
     }
+    const QString file = c_.currentFile->text();
+    onDevice(
+        ServerLimit,
+        [file](TMediaPlayer& device) {
+            device.setFileName(file);
+            device.setDeviceType(TMPDeviceTypes::dtAutoSelect);
+            device.Open();
+            device.Play();
+        },
+        [this](const Outcome& outcome) {
+            if (!outcome.succeeded())
+                c_.playing->setTransparent(!c_.playing->transparent());
+            commandEnded();
+        });
 }
 
 void RecordingSession::tick()
 {
     setTag(c_.clock, tag(c_.clock) + 1);
     c_.elapsed->setText(QString::number(tag(c_.clock)));
-}
-
-QString RecordingSession::currentName() const
-{
-    return QFileInfo(c_.currentFile->text()).fileName();
 }

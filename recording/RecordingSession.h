@@ -1,21 +1,26 @@
 #pragma once
 
-#include <QMetaObject>
+#include "recording/DeviceCommands.h"
+
+#include <QObject>
 #include <QString>
 
+#include <deque>
 #include <functional>
+#include <optional>
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTimer;
 class QWidget;
 class TMediaPlayer;
-class QAbstractButton;
+class TsuiImagePanel;
+struct QualityPreset;
 
-// The controls a recording session reads and changes. Its state lives in them: the enabled
-// states of the three buttons and the timer, the counter on the base-path edit, the elapsed
-// seconds on the timer.
+// The controls a recording session reads and changes: the enabled states of the three buttons
+// and the timer, the counter on the base-path edit, the elapsed seconds on the timer.
 struct RecordingControls {
     QWidget* record;
     QWidget* pause;
@@ -29,32 +34,81 @@ struct RecordingControls {
     const QAbstractButton* high; // the quality buttons
     const QAbstractButton* mid;
     const QAbstractButton* low;
+    TsuiImagePanel* playing; // shown while the current file plays
     QWidget* dialogParent;
 };
 
-// Record, Pause, Stop and the clock tick, driving the one sound device. A recording whose
-// file reaches the largest size a WAV can have goes on in the next free numbered name: the
-// full file is listed and the current file shows the new one.
-class RecordingSession
+// Record, Pause, Stop, Play and the clock tick, driving the one sound device. The device's
+// work runs on a thread of its own (see DeviceCommands): the window shows each step as it
+// completes and answers meanwhile. Commands run one after another in the order they came.
+// A recording whose file reaches the largest size a WAV can have goes on in the next free
+// numbered name: the full file is listed and the current file shows the new one. Every file
+// a recording completes, by Stop, Record, Play or a failure, is listed once.
+class RecordingSession : public QObject
 {
+    Q_OBJECT
 public:
+    enum class State { Idle, Recording, Paused, Failed };
+
     RecordingSession(RecordingControls controls, TMediaPlayer& device);
-    ~RecordingSession();
-    RecordingSession(const RecordingSession&) = delete;
-    RecordingSession& operator=(const RecordingSession&) = delete;
+    ~RecordingSession() override; // lets a device command under way end
 
     void record();
     void pause();
     void stop();
+    void play();
     void tick();
 
+    State state() const { return state_; }
+    // True while a command is under way or waits for its turn, or the device has work of the
+    // session's still to report.
+    bool busy() const { return running_ || !waiting_.empty() || deviceWork_ > 0; }
+
 private:
+    struct Numbering {
+        QString base;
+        int counter;
+    };
+    struct Rollover {
+        QString completedFile;
+        QString nextFile; // empty when none could be created
+    };
+
+    void submit(std::function<void()> command);
+    void runNext();
+    void commandEnded();
+    // How a device command ended. When the device did not answer in time, what the work
+    // writes is not to be read here: it may still be running.
+    struct Outcome {
+        bool answered;
+        QString error; // empty when the command succeeded
+        bool succeeded() const { return answered && error.isEmpty(); }
+    };
+    // Runs work on the device's thread; then, back here, then with how it ended.
+    void onDevice(std::chrono::milliseconds limit, std::function<void(TMediaPlayer&)> work,
+                  std::function<void(const Outcome&)> then);
+
     void startRecording();
-    void goOnInNextFile(); // when the device waits for one
-    QString nextFreeName();
-    QString currentName() const;
+    void pauseOrResume();
+    void stopRecording(std::function<void()> after);
+    void togglePlayback();
+    void goOnInNextFile();
+    void captureFailed(const QString& fileName);
+
+    Numbering numbering() const;
+    // Device thread: goes on in the next file when the recording's file is full.
+    static std::optional<Rollover> rollOver(TMediaPlayer& device, Numbering& numbering);
+    void applyRollover(const std::optional<Rollover>& rollover, const Numbering& numbering);
+    void listCompleted(const QString& fileName);
+    void endRecording();
 
     RecordingControls c_;
     TMediaPlayer& device_;
-    QMetaObject::Connection fileFull_;
+    State state_ = State::Idle;
+    QString recordingFile_; // the file being recorded and not yet listed
+    std::deque<std::function<void()>> waiting_;
+    bool running_ = false;
+    int deviceWork_ = 0;      // device commands not yet reported back
+    bool reporting_ = false;  // Record's error box is open
+    DeviceCommands commands_; // last: it ends before anything its commands use
 };

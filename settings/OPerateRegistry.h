@@ -6,12 +6,15 @@
 // Every call is one self-contained access to the store; nothing is kept in memory.
 //
 // Reads give the default (0, 0, "") when the store, the key or the value is missing, when the
-// store may be read but not written, when it is not a settings file at all, and when a value
-// has another type than its own (an integer stored as a string or as hex data, a path stored
-// as a number).
+// store may be read but not written, when it is not a settings file at all, when the value's
+// line cannot be read, and when a value has another type than its own (an integer stored as a
+// string or as hex data, a path stored as a number). A line that cannot be read costs only its
+// own value: the others read as stored.
 //
-// Writes create the store when missing and replace one value, keeping everything else. A write
-// the system refuses throws ERegistryException (platform/RegistryFile.h) with the text
+// Writes create the store when missing and replace one value, keeping everything else, lines
+// that cannot be read included, byte for byte. A store that is not a settings file at all is
+// kept beside the new one as Sonvelle.reg.bak. A write the system refuses throws
+// ERegistryException (platform/RegistryFile.h) with the text
 // "Failed to set data for '<value name>'".
 
 inline const QString SonvelleKey = QStringLiteral("software\\Ardentix\\Sonvelle");

@@ -3,6 +3,9 @@
 #include "ui/MakerLinks.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrlQuery>
@@ -30,6 +33,21 @@ constexpr SettingsPanel soundSettingsPanels[] = {
     {"systemsettings", "kcm_pulseaudio"},
 };
 
+constexpr const char* helpLanguages[] = {"zh_CN", "en"};
+
+// The help pages' names under a data folder, the given language's first.
+QStringList helpPageNames(const QString& language)
+{
+    QStringList languages{language};
+    for (const char* other : helpLanguages)
+        if (!languages.contains(QLatin1String(other)))
+            languages << QLatin1String(other);
+    QStringList names;
+    for (const QString& each : languages)
+        names << QStringLiteral("sonvelle/help/") + each + QStringLiteral("/index.html");
+    return names;
+}
+
 void startDetached(const Command& command)
 {
     QProcess::startDetached(command.program, command.arguments);
@@ -40,6 +58,30 @@ void startDetached(const Command& command)
 QUrl helpFileUrl(const QString& programDirectory)
 {
     return QUrl::fromLocalFile(programDirectory + QStringLiteral("help.chm"));
+}
+
+QString helpLanguage(const QLocale& locale)
+{
+    return QLatin1String(locale.language() == QLocale::Chinese ? helpLanguages[0]
+                                                               : helpLanguages[1]);
+}
+
+std::optional<QUrl> helpUrl(const QString& programDirectory, const QString& language)
+{
+    const QUrl helpFile = helpFileUrl(programDirectory);
+    if (QFileInfo(helpFile.toLocalFile()).isFile())
+        return helpFile;
+    const QStringList pages = helpPageNames(language);
+    const QString installation = programDirectory + QStringLiteral("../share/");
+    for (const QString& page : pages)
+        if (QFileInfo(installation + page).isFile())
+            return QUrl::fromLocalFile(QDir::cleanPath(installation + page));
+    for (const QString& page : pages) {
+        const QString found = QStandardPaths::locate(QStandardPaths::GenericDataLocation, page);
+        if (!found.isEmpty())
+            return QUrl::fromLocalFile(found);
+    }
+    return std::nullopt;
 }
 
 QString encoderPath(const QString& programDirectory)
@@ -72,7 +114,8 @@ std::optional<Command> soundSettingsCommand()
 
 void Help2Click(const QString& programDirectory)
 {
-    QDesktopServices::openUrl(helpFileUrl(programDirectory));
+    if (const std::optional<QUrl> url = helpUrl(programDirectory, helpLanguage(QLocale::system())))
+        QDesktopServices::openUrl(*url);
 }
 
 void WavMp31Click(const QString& programDirectory)

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QUrl>
 
+class QLocale;
+
 #include <optional>
 
 // Commands that hand work to other programs. None of them waits for the program it starts or
@@ -17,12 +19,20 @@ struct Command {
 };
 
 QUrl helpFileUrl(const QString& programDirectory);
+// The language of the help pages for a locale: "zh_CN" for Chinese, "en" for any other.
+QString helpLanguage(const QLocale& locale);
+// The help to open: "help.chm" beside the program when it is there; else the help page of the
+// installation the program belongs to (share/sonvelle/help/<language>/index.html beside its
+// bin/), then the one in the desktop's data folders. Each place offers the page in the given
+// language first, then in the other. Nothing when there is no help at all.
+std::optional<QUrl> helpUrl(const QString& programDirectory, const QString& language);
 QString encoderPath(const QString& programDirectory);
 QUrl supportMailUrl();
 // The first installed of the desktops' sound settings panels, nothing when none is.
 std::optional<Command> soundSettingsCommand();
 
-// Opens "help.chm" beside the program with the desktop's opener.
+// Opens the help (helpUrl, in the language of the system's locale) with the desktop's opener;
+// does nothing when there is none.
 void Help2Click(const QString& programDirectory);
 // Starts the encoder beside the program, without arguments.
 void WavMp31Click(const QString& programDirectory);

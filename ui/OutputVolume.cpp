@@ -1,13 +1,25 @@
 #include "ui/OutputVolume.h"
 
-#include "platform/WaveOutVolume.h"
 #include "ui/VolumeLevel.h"
+#include "ui/VolumeLink.h"
 
 #include <QProgressBar>
 #include <QSlider>
 
 namespace OutputVolume
 {
+
+namespace
+{
+
+// The slider's own link to the output, made at its first use and gone with the slider.
+VolumeLink& linkOf(QSlider* slider)
+{
+    auto* link = slider->findChild<VolumeLink*>(QString(), Qt::FindDirectChildrenOnly);
+    return link ? *link : *new VolumeLink(slider);
+}
+
+} // namespace
 
 void setUpVolumeControls(QSlider* slider, QProgressBar* bar)
 {
@@ -20,10 +32,13 @@ void setUpVolumeControls(QSlider* slider, QProgressBar* bar)
 
 void GetCurrentPlayVolume(QSlider* slider)
 {
-    quint32 word = 0;
-    if (!waveOutGetVolume(word))
-        return;
-    slider->setValue(sliderLevelOfVolumeWord(word));
+    linkOf(slider).read(
+        [slider](quint32 word) { slider->setValue(sliderLevelOfVolumeWord(word)); });
+}
+
+bool volumeBusy(QSlider* slider)
+{
+    return linkOf(slider).busy();
 }
 
 void TBWavOutChange(QSlider* slider, QProgressBar* bar)
@@ -31,7 +46,7 @@ void TBWavOutChange(QSlider* slider, QProgressBar* bar)
     // sliderPosition(), not value(): during a user action the new position is already set
     // while the value still follows.
     const int level = slider->sliderPosition();
-    waveOutSetVolume(volumeWordOfSliderLevel(level));
+    linkOf(slider).write(volumeWordOfSliderLevel(level));
     bar->setValue(level);
 }
 

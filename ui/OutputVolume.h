@@ -18,13 +18,17 @@ inline constexpr int pageStep = 25;
 // slider's level.
 void setUpVolumeControls(QSlider* slider, QProgressBar* bar);
 
-// Moves the slider to the output's current level. Moving it runs the change handler, which
-// writes the level back to both channels. When the volume cannot be read the slider stays
-// where it is and nothing is written.
+// Moves the slider to the output's current level once it has been read (off the window
+// thread). Moving it runs the change handler, which writes the level back to both channels.
+// When the volume cannot be read the slider stays where it is and nothing is written.
 void GetCurrentPlayVolume(QSlider* slider);
 
-// Writes the slider's level to both channels of the output and shows it on the bar.
+// Shows the slider's level on the bar and hands it over to be written to both channels of the
+// output (off the window thread).
 void TBWavOutChange(QSlider* slider, QProgressBar* bar);
+
+// True while a volume read or write of this slider's has not been carried out.
+bool volumeBusy(QSlider* slider);
 
 // Calls handler on every change report of the slider: every user action on it (key, wheel,
 // page click, drag step) including one that leaves the position where it was, the release

@@ -3,6 +3,8 @@
 #include "platform/SkinForm.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +36,11 @@ class TestMainWindow : public QObject
     std::unique_ptr<TFrmMain> w;
     QTemporaryDir home;
 
+    QString helpPage() const
+    {
+        return home.filePath(QStringLiteral(".local/share/sonvelle/help/en/index.html"));
+    }
+
     template <typename T = QWidget> T* child(const char* name) const
     {
         return w->findChild<T*>(QLatin1String(name));
@@ -44,6 +51,12 @@ private slots:
     {
         qputenv("HOME", home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+        // Help installed for this user only: the test program has none beside it.
+        qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
+        qputenv("XDG_DATA_DIRS", (home.path() + QStringLiteral("/no-data")).toUtf8());
+        QVERIFY(QDir().mkpath(helpPage().section(u'/', 0, -2)));
+        QFile page(helpPage());
+        QVERIFY(page.open(QIODevice::WriteOnly) && page.write("<html></html>") > 0);
     }
 
     void init() { w = std::make_unique<TFrmMain>(); }
@@ -232,7 +245,16 @@ private slots:
         QTest::keyRelease(target, Qt::Key_F1, modifiers);
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(catcher.opened.size(), 1);
-        QVERIFY(catcher.opened[0].toLocalFile().endsWith(QLatin1String("/help.chm")));
+        QCOMPARE(catcher.opened[0].toLocalFile(), helpPage());
+    }
+
+    void helpMenuEntryRunsHelp()
+    {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        w->findChild<QAction*>(QStringLiteral("Help2"))->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(helpPage())});
     }
 
     void otherKeysDoNotRunHelp()
@@ -265,6 +287,7 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         child<QAction>("Close1")->trigger();
+        QTRY_VERIFY(w->isSettled());
         QCOMPARE(w->windowTitle(), QStringLiteral("Sonvelle--Sonvelle.wav  Saved Error"));
         QVERIFY(w->sBtnRecord->isEnabled());
         QVERIFY(!w->sBtnStop->isEnabled());

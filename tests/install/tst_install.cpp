@@ -1,8 +1,10 @@
 // What `cmake --install` puts down, in a prefix of the test's own: the program, its menu
-// entry, its icon in every size and its AppStream metadata, checked by the desktop's own
-// validators and against each other.
+// entry, its icon in every size, its AppStream metadata, its help pages and manual pages,
+// checked by the desktop's own validators and against each other.
+#include "tests/harness/HelpPage.h"
 #include "tests/install/DesktopEntry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -157,6 +159,56 @@ private slots:
                             QStringLiteral(".svg")));
         QVERIFY2(svg.open(QIODevice::ReadOnly), qPrintable(svg.fileName()));
         QVERIFY(svg.readAll().contains("<svg xmlns=\"http://www.w3.org/2000/svg\""));
+    }
+
+    void helpPageIsInstalledWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Simplified Chinese") << "zh_CN";
+        QTest::newRow("English") << "en";
+    }
+
+    void helpPageIsInstalledWhole()
+    {
+        QFETCH(QString, language);
+        const QString page =
+            installed(QStringLiteral("share/sonvelle/help/%1/index.html").arg(language));
+        const QStringList faults = helpPageFaults(page);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    void helpPicturesAreInstalled()
+    {
+        const QDir pictures(installed(QStringLiteral("share/sonvelle/help/images")));
+        const QStringList names = pictures.entryList({QStringLiteral("*.png")}, QDir::Files);
+        for (const char* name : {"window.png", "skin-winxp.png", "skin-macos.png",
+                                 "skin-deepblue.png", "skin-blueglass.png", "skin-protein.png"})
+            QVERIFY2(names.contains(QLatin1String(name)), name);
+        for (const QString& name : names)
+            QVERIFY2(!QImage(pictures.filePath(name)).isNull(), qPrintable(name));
+    }
+
+    void manualPageIsInstalled_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("sonvelle") << "sonvelle";
+        QTest::newRow("sonvelle-encoder") << "sonvelle-encoder";
+    }
+
+    // Compressed as Debian has manual pages, and free of mistakes mandoc points out.
+    void manualPageIsInstalled()
+    {
+        QFETCH(QString, program);
+        const QString page = installed(QStringLiteral("share/man/man1/%1.1.gz").arg(program));
+        const Finished text = runTool(QStringLiteral("gzip"), {QStringLiteral("-dc"), page});
+        QVERIFY2(text.exitCode == 0, qPrintable(text.output));
+        QVERIFY(text.output.contains(QStringLiteral(".SH NAME\n") +
+                                     QString(program).replace(u'-', QStringLiteral("\\-")) +
+                                     QStringLiteral(" \\- ")));
+        const Finished lint = runTool(QStringLiteral("mandoc"),
+                                      {QStringLiteral("-T"), QStringLiteral("lint"),
+                                       QStringLiteral("-W"), QStringLiteral("style"), page});
+        QVERIFY2(lint.exitCode == 0 && lint.output.isEmpty(), qPrintable(lint.output));
     }
 };
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 // Answers every message box that opens while it lives, remembering what each said.
@@ -34,4 +35,11 @@ inline void setNumberingBase(TFrmMain& w, const QString& base)
     w.sEdtPath->setText(base);
     w.iFileName->setText(base);
     w.iFileName->setProperty("tag", 0);
+}
+
+// Waits until the window's sound device has carried out every command given so far (the
+// device works on a thread of its own, and the window shows each step when it completes).
+inline void settle(const TFrmMain& w)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(w.isSettled(), 30000);
 }

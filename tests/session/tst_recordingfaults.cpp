@@ -123,6 +123,7 @@ class TestRecordingFaults : public QObject
         setNumberingBase(*w, base);
         w->sRBHigh->setChecked(true);
         w->sBtnRecord->click();
+        settle(*w);
         QVERIFY(boxes->texts.isEmpty());
         QVERIFY(!w->sBtnRecord->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(capturing(), Deadline);
@@ -139,6 +140,7 @@ class TestRecordingFaults : public QObject
     void verifyStopSaves(const QString& name)
     {
         w->sBtnStop->click();
+        settle(*w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Sonvelle--%1  Saved!").arg(name));
         QCOMPARE(recorded().last(), outPath(name));
     }
@@ -147,6 +149,7 @@ class TestRecordingFaults : public QObject
     {
         const QStringList before = recorded();
         w->sBtnStop->click();
+        settle(*w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Sonvelle--%1  Saved Error").arg(name));
         QCOMPARE(recorded(), before);
         QVERIFY(w->sBtnRecord->isEnabled());
@@ -232,17 +235,24 @@ private slots:
         QVERIFY(wav.valid);
         QCOMPARE(qint64(wav.frames()), fed);
         QCOMPARE(counterBreaks(wav.data, 2), 0);
-        // The window goes on answering; its clock runs until Stop, as it always does.
+        // The window says so at once: the clock stops and the file, which holds sound, is listed.
+        QTRY_COMPARE_WITH_TIMEOUT(w->windowTitle(),
+                                  QStringLiteral("Sonvelle--lost1.wav  Record Error"), 1000);
+        QVERIFY(!w->iTmrRecTime->isActive());
+        QCOMPARE(recorded(), QStringList{path});
+        // Pause has no recording to pause; Stop reports the failure.
+        const QString shown = w->iRecTime->text();
         w->sBtnPause->click();
-        QCOMPARE(w->iRecTime->text(), QStringLiteral("Paused"));
-        w->sBtnPause->click();
-        QVERIFY(w->iTmrRecTime->isActive());
+        settle(*w);
+        QVERIFY(!w->iTmrRecTime->isActive());
+        QCOMPARE(w->iRecTime->text(), shown);
         verifyStopReportsAnError(QStringLiteral("lost1.wav"));
         QCOMPARE(readWav(path).data, wav.data);
 
         feeder.reset();
         pulse.stop();
         w->sBtnRecord->click();
+        settle(*w);
         QCOMPARE(boxes->texts, QStringList{QStringLiteral(
                                    "Error|Init device Error, please rerun this program！")});
         QVERIFY(w->sBtnRecord->isEnabled());
@@ -250,6 +260,7 @@ private slots:
 
         QVERIFY(startServer());
         w->sBtnRecord->click();
+        settle(*w);
         QVERIFY(boxes->texts.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(capturing(), Deadline);
         const qint64 again = feedCounter(0.5);
@@ -340,6 +351,7 @@ private slots:
 
         w->sEdtPath->setText(path);
         w->sBtnPlay->click();
+        settle(*w);
         QVERIFY(w->sIPPlayStatus->transparent());
         QVERIFY(!w->MPRec->isOpen());
         QVERIFY(boxes->texts.isEmpty());

@@ -88,6 +88,7 @@ private slots:
         setBase(outPath(QStringLiteral("talk.wav")));
         w->sRBHigh->setChecked(true);
         w->sBtnRecord->click();
+        settle(*w);
         QCOMPARE(w->sEdtPath->text(), outPath(QStringLiteral("talk1.wav")));
         QVERIFY(!w->sBtnRecord->isEnabled());
         QVERIFY(w->sBtnPause->isEnabled());
@@ -97,6 +98,7 @@ private slots:
         feed(sineTone(440), 1.0);
         waitForSound(outPath(QStringLiteral("talk1.wav")), 0.95);
         w->sBtnStop->click();
+        settle(*w);
 
         verifyIdle();
         QCOMPARE(w->windowTitle(), QStringLiteral("Sonvelle--talk1.wav  Saved!"));
@@ -127,9 +129,11 @@ private slots:
         w->iFileName->setText(dir.filePath(base));
         for (const QString& name : written) {
             w->sBtnRecordClick();
+            settle(*w);
             QCOMPARE(w->sEdtPath->text(), dir.filePath(name));
             QVERIFY(QFile::exists(dir.filePath(name)));
             w->sBtnStopClick();
+            settle(*w);
             QCOMPARE(w->windowTitle(), QStringLiteral("Sonvelle--%1  Saved!").arg(name));
         }
         QCOMPARE(w->sMMRecorded->toPlainText().split(QLatin1Char('\n')).size(), written.size());
@@ -140,6 +144,7 @@ private slots:
         MessageBoxWatcher boxes;
         setBase(outPath(QStringLiteral("missing-folder/take.wav")));
         w->sBtnRecordClick();
+        settle(*w);
         QCOMPARE(boxes.texts, QStringList{QStringLiteral(
                                   "Error|Init device Error, please rerun this program！")});
         verifyIdle();
@@ -149,6 +154,7 @@ private slots:
     {
         const QString pathBefore = w->sEdtPath->text();
         w->sBtnStopClick();
+        settle(*w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Sonvelle--Sonvelle.wav  Saved Error"));
         verifyIdle();
         QCOMPARE(w->sEdtPath->text(), pathBefore);
@@ -156,33 +162,37 @@ private slots:
         QVERIFY(w->iRecTime->text().isEmpty());
     }
 
-    void pauseWhileIdleStartsTheClockFromItsLastValue()
+    void pauseWhileIdleChangesNothing()
     {
         w->iTmrRecTime->setProperty("tag", 7);
         w->sBtnPauseClick();
-        QVERIFY(w->iTmrRecTime->isActive());
-        QVERIFY(w->iRecTime->text().isEmpty()); // the device call failed before the text
-        w->iTmrRecTimeTimer();
-        QCOMPARE(w->iRecTime->text(), QStringLiteral("8"));
+        settle(*w);
+        QVERIFY(!w->iTmrRecTime->isActive());
+        QVERIFY(w->iRecTime->text().isEmpty());
+        QVERIFY(!w->MPRec->isOpen());
     }
 
     void clockCountsAndPauseShowsPaused()
     {
         setBase(outPath(QStringLiteral("clock.wav")));
         w->sBtnRecordClick();
+        settle(*w);
         QCOMPARE(w->iTmrRecTime->property("tag").toInt(), 0);
         w->iTmrRecTimeTimer();
         w->iTmrRecTimeTimer();
         QCOMPARE(w->iRecTime->text(), QStringLiteral("2"));
         w->sBtnPauseClick();
+        settle(*w);
         QVERIFY(!w->iTmrRecTime->isActive());
         QCOMPARE(w->iRecTime->text(), QStringLiteral("Paused"));
         w->sBtnPauseClick();
+        settle(*w);
         QVERIFY(w->iTmrRecTime->isActive());
         QCOMPARE(w->iRecTime->text(), QStringLiteral("2"));
         w->iTmrRecTimeTimer();
         QCOMPARE(w->iRecTime->text(), QStringLiteral("3"));
         w->sBtnStopClick();
+        settle(*w);
         QCOMPARE(w->iRecTime->text(), QStringLiteral("3")); // Stop leaves the count shown
     }
 
@@ -190,12 +200,14 @@ private slots:
     {
         setBase(outPath(QStringLiteral("gone.wav")));
         w->sBtnRecordClick();
+        settle(*w);
         QTRY_VERIFY_WITH_TIMEOUT(capturing(), Deadline);
         // The recording's folder entry disappears, and with it the way to keep the file.
         QVERIFY(QFile::remove(outPath(QStringLiteral("gone1.wav"))));
         QVERIFY(QDir(out.path()).mkdir(QStringLiteral("gone1.wav")));
         feed(sineTone(440), 0.5);
         w->sBtnStopClick();
+        settle(*w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Sonvelle--gone1.wav  Saved Error"));
         QVERIFY(w->sMMRecorded->toPlainText().isEmpty());
         QVERIFY(w->sBtnRecord->isEnabled());
@@ -213,9 +225,11 @@ private slots:
         QVERIFY(monitor.start());
         w->sEdtPath->setText(path);
         w->sBtnPlayClick();
+        settle(*w);
         QVERIFY(!w->sIPPlayStatus->transparent());
         QTRY_VERIFY_WITH_TIMEOUT(loudness(monitor.recorded(), 2).loud > 44100 / 2, Deadline);
         w->sBtnPlayClick();
+        settle(*w);
         QVERIFY(w->sIPPlayStatus->transparent());
         QVERIFY(!w->MPRec->isOpen());
         const QList<double> heard = trimSilence(firstChannel(monitor.stop(), 2, 16));
@@ -228,6 +242,7 @@ private slots:
         MessageBoxWatcher boxes;
         w->sEdtPath->setText(outPath(QStringLiteral("nothing-here.wav")));
         w->sBtnPlayClick();
+        settle(*w);
         QVERIFY(w->sIPPlayStatus->transparent());
         QVERIFY(boxes.texts.isEmpty());
     }

@@ -52,13 +52,19 @@ public:
         return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
     }
 
-    QByteArray readSettings() const
+    QByteArray readSettings() const { return contents(settingsFile()); }
+
+    // Where the store keeps a file it could not read when it writes a new one.
+    QString settingsBackup() const { return settingsFile() + QStringLiteral(".bak"); }
+    QByteArray readBackup() const { return contents(settingsBackup()); }
+
+private:
+    static QByteArray contents(const QString& path)
     {
-        QFile file(settingsFile());
+        QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-private:
     QTemporaryDir dir_;
 };
 

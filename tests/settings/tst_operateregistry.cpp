@@ -65,8 +65,13 @@ private slots:
     void valuesOfAnotherTypeReadAsDefaults();
     void malformedStoreReadsAsMissing_data();
     void malformedStoreReadsAsMissing();
+    void aLineItCannotReadCostsOnlyItsValue_data();
+    void aLineItCannotReadCostsOnlyItsValue();
     void writeKeepsEverythingElse();
     void writeReplacesAMalformedStore();
+    void writeKeepsAMalformedStoreBeside_data();
+    void writeKeepsAMalformedStoreBeside();
+    void malformedStoreThatCannotBeKeptIsNotReplaced();
     void refusedWriteNamesTheValue_data();
     void refusedWriteNamesTheValue();
     void storeThatMayNotBeWritten_data();
@@ -194,10 +199,7 @@ void TestOPerateRegistry::malformedStoreReadsAsMissing_data()
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("garbage") << QByteArray("Quality=2\nFilePath=/home/ann/rec.wav\n");
     QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff\xfe\x80garbage\x00", 13);
-    QTest::newRow("truncated") << allThree.first(allThree.indexOf("rec.wav"));
     QTest::newRow("wrong header") << QByteArray(allThree).replace("5.00", "4.00");
-    QTest::newRow("bad dword") << sonvelleFile(
-        "\"SkinStyle\"=dword:00000004\n\"Quality\"=dword:two\n");
 }
 
 void TestOPerateRegistry::malformedStoreReadsAsMissing()
@@ -207,6 +209,57 @@ void TestOPerateRegistry::malformedStoreReadsAsMissing()
     QCOMPARE(GetSkinStyle(), 0);
     QCOMPARE(GetQuality(), 0);
     QCOMPARE(GetFilePath(), QString());
+}
+
+// One line the store cannot read among our three values: the others read as stored, before and
+// after the next write, and the line stays in the file byte for byte.
+void TestOPerateRegistry::aLineItCannotReadCostsOnlyItsValue_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("line"); // the line it cannot read
+    QTest::addColumn<int>("skinStyle");
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<QString>("filePath");
+    const QString path = QStringLiteral("/home/ann/rec.wav");
+    const auto among = [](const QByteArray& line) {
+        return sonvelleFile("\"SkinStyle\"=dword:00000004\n" + line +
+                            "\n\"Quality\"=dword:00000002\n\"FilePath\"=\"/home/ann/rec.wav\"\n");
+    };
+    QTest::newRow("comment in latin-1")
+        << among("; caf\xE9") << QByteArray("; caf\xE9") << 4 << 2 << path;
+    QTest::newRow("dword of nine digits")
+        << among("\"Other\"=dword:123456789") << QByteArray("\"Other\"=dword:123456789") << 4 << 2
+        << path;
+    QTest::newRow("bare word") << among("Other=1") << QByteArray("Other=1") << 4 << 2 << path;
+    // A value of ours on such a line reads as missing.
+    QTest::newRow("our dword damaged")
+        << QByteArray(allThree).replace("dword:00000002", "dword:two")
+        << QByteArray("\"Quality\"=dword:two") << 4 << 0 << path;
+    QTest::newRow("our path in latin-1")
+        << QByteArray(allThree).replace("/home/ann/rec.wav", "/home/caf\xE9.wav")
+        << QByteArray("\"FilePath\"=\"/home/caf\xE9.wav\"") << 4 << 2 << QString();
+    QTest::newRow("truncated in our path")
+        << allThree.first(allThree.indexOf("rec.wav")) << QByteArray("\"FilePath\"=\"/home/ann/")
+        << 4 << 2 << QString();
+}
+
+void TestOPerateRegistry::aLineItCannotReadCostsOnlyItsValue()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, line);
+    QVERIFY(home_->writeSettings(text));
+    QTEST(GetSkinStyle(), "skinStyle");
+    QTEST(GetQuality(), "quality");
+    QTEST(GetFilePath(), "filePath");
+
+    SetQuality(3);
+    QTEST(GetSkinStyle(), "skinStyle");
+    QCOMPARE(GetQuality(), 3);
+    QTEST(GetFilePath(), "filePath");
+    const QByteArray after = home_->readSettings();
+    QCOMPARE(after.count("\n" + line + "\n"), 1);
+    QCOMPARE(after.count(line), 1);
+    QVERIFY(!QFile::exists(home_->settingsBackup()));
 }
 
 void TestOPerateRegistry::writeKeepsEverythingElse()
@@ -234,6 +287,53 @@ void TestOPerateRegistry::writeReplacesAMalformedStore()
     QVERIFY(home_->writeSettings("this file was damaged"));
     SetSkinStyle(3);
     QCOMPARE(home_->readSettings(), sonvelleFile("\"SkinStyle\"=dword:00000003\n"));
+}
+
+// A store that is not a settings file at all is kept whole beside the new one, replacing an
+// older copy; an empty one holds nothing to keep.
+void TestOPerateRegistry::writeKeepsAMalformedStoreBeside_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("olderCopy"); // none when empty
+    QTest::addColumn<QByteArray>("copyAfter"); // none expected when empty
+    const QByteArray garbage = "Quality=2\nFilePath=/home/ann/rec.wav\n";
+    const QByteArray binary("\x00\x01\x02\xff\xfe\x80garbage\x00", 13);
+    // Larger than any settings file, which the store does not read.
+    const QByteArray huge = allThree + QByteArray(2 << 20, ';');
+    QTest::newRow("garbage") << garbage << QByteArray() << garbage;
+    QTest::newRow("binary, older copy replaced") << binary << QByteArray("older") << binary;
+    QTest::newRow("truncated header") << allThree.first(20) << QByteArray() << allThree.first(20);
+    QTest::newRow("too large, kept whole") << huge << QByteArray("older") << huge;
+    QTest::newRow("empty, older copy stays")
+        << QByteArray() << QByteArray("older") << QByteArray("older");
+    QTest::newRow("empty, nothing kept") << QByteArray() << QByteArray() << QByteArray();
+}
+
+void TestOPerateRegistry::writeKeepsAMalformedStoreBeside()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, olderCopy);
+    QFETCH(QByteArray, copyAfter);
+    QVERIFY(home_->writeSettings(text));
+    if (!olderCopy.isEmpty()) {
+        QFile older(home_->settingsBackup());
+        QVERIFY(older.open(QIODevice::WriteOnly) && older.write(olderCopy) == olderCopy.size());
+    }
+    SetQuality(2);
+    QCOMPARE(home_->readSettings(), sonvelleFile("\"Quality\"=dword:00000002\n"));
+    QCOMPARE(GetQuality(), 2);
+    QCOMPARE(QFile::exists(home_->settingsBackup()), !copyAfter.isEmpty());
+    QCOMPARE(home_->readBackup(), copyAfter);
+}
+
+void TestOPerateRegistry::malformedStoreThatCannotBeKeptIsNotReplaced()
+{
+    const QByteArray damaged = "this file was damaged";
+    QVERIFY(home_->writeSettings(damaged));
+    QVERIFY(QDir().mkpath(home_->settingsBackup())); // a folder where the copy should go
+    QCOMPARE(failureOf([] { SetSkinStyle(3); }),
+             QStringLiteral("Failed to set data for 'SkinStyle'"));
+    QCOMPARE(home_->readSettings(), damaged);
 }
 
 void TestOPerateRegistry::refusedWriteNamesTheValue_data()

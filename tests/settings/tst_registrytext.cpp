@@ -20,6 +20,18 @@ std::optional<RegistryData> lookUp(const RegistryDocument& document, const QStri
     return data ? std::optional(*data) : std::nullopt;
 }
 
+// The text in UTF-16LE with its byte order mark, as regedit writes it.
+QByteArray utf16(const QString& text)
+{
+    return "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+// A file whose key K holds the value Before, then the line given, then the value After.
+QByteArray aroundLine(const QByteArray& line)
+{
+    return exportText("[K]\n\"Before\"=dword:00000001\n" + line + "\n\"After\"=\"x\"\n");
+}
+
 } // namespace
 
 class TestRegistryText : public QObject
@@ -35,6 +47,10 @@ private slots:
     void setReplacesInPlaceIgnoringCase();
     void rejectsWhatIsNotAnExport_data();
     void rejectsWhatIsNotAnExport();
+    void keepsLinesItCannotRead_data();
+    void keepsLinesItCannotRead();
+    void keepsAnUnfinishedEndLast_data();
+    void keepsAnUnfinishedEndLast();
     void survivesTruncationAndDamage();
 };
 
@@ -107,7 +123,7 @@ void TestRegistryText::readsRegeditExports()
     QFETCH(QByteArray, bytes);
     const std::optional<RegistryDocument> read = parseRegistryText(bytes);
     QVERIFY(read);
-    QCOMPARE(read->keys.size(), 1);
+    QCOMPARE(read->keys.size(), 2); // the lines before the first key, kept, and the key
     // Key paths and value names are found whatever their case, as in the registry.
     QCOMPARE(lookUp(*read, ourKey, QStringLiteral("skinstyle")), RegistryData(quint32(4)));
     QCOMPARE(lookUp(*read, ourKey, QStringLiteral("Quality")), RegistryData(quint32(2)));
@@ -156,9 +172,9 @@ void TestRegistryText::setReplacesInPlaceIgnoringCase()
     QVERIFY(document);
     document->set(ourKey, QStringLiteral("Quality"), quint32(3));
     QCOMPARE(document->keys.size(), 1);
-    const QList<RegistryValue>& values = document->keys.first().values;
+    const QList<RegistryEntry>& values = document->keys.first().entries;
     QCOMPARE(values.size(), 3);
-    QCOMPARE(values[1], (RegistryValue{QStringLiteral("quality"), quint32(3)}));
+    QCOMPARE(values[1], RegistryEntry(RegistryValue{QStringLiteral("quality"), quint32(3)}));
 }
 
 void TestRegistryText::rejectsWhatIsNotAnExport_data()
@@ -169,38 +185,134 @@ void TestRegistryText::rejectsWhatIsNotAnExport_data()
     QTest::newRow("binary") << QByteArray("\x7f"
                                           "ELF\x02\x01\x01\x00\x00\x00\xff\xfe",
                                           12);
-    QTest::newRow("nul in text") << exportText(QByteArray("[K]\n\"A\"=\"x\0y\"\n", 15));
-    QTest::newRow("invalid utf-8") << exportText("[K]\n\"A\"=\"\xC3\x28\"\n");
     QTest::newRow("odd utf-16") << QByteArray("\xFF\xFEW\0i\0n", 7);
-    // Unpaired surrogates could not be written back: a rewrite would change the value.
-    const QString halfPair =
-        QString::fromUtf8(exportText("[K]\n\"A\"=\"")) + QChar(0xD800) + QStringLiteral("\"\n");
-    QTest::newRow("unpaired surrogate in utf-16")
-        << "\xFF\xFE" +
-               QByteArray(reinterpret_cast<const char*>(halfPair.utf16()), halfPair.size() * 2);
     QTest::newRow("wrong header") << QByteArray("REGEDIT4\n\n[K]\n\"Quality\"=dword:00000002\n");
     QTest::newRow("header not first") << QByteArray("\n" + exportText("[K]\n"));
     QTest::newRow("truncated header") << QByteArray("Windows Registry Editor Ver");
-    QTest::newRow("value before key") << exportText("\"Quality\"=dword:00000002\n");
-    QTest::newRow("unclosed key") << exportText("[HKEY_CURRENT_USER\\software\n");
-    QTest::newRow("empty key") << exportText("[]\n");
-    QTest::newRow("truncated string") << exportText("[K]\n\"FilePath\"=\"/home/ann/rec");
-    QTest::newRow("truncated name") << exportText("[K]\n\"FilePa");
-    QTest::newRow("no equals") << exportText("[K]\n\"Quality\" dword:00000002\n");
-    QTest::newRow("bad dword") << exportText("[K]\n\"Quality\"=dword:xyz\n");
-    QTest::newRow("dword too long") << exportText("[K]\n\"Quality\"=dword:123456789\n");
-    QTest::newRow("empty dword") << exportText("[K]\n\"Quality\"=dword:\n");
-    QTest::newRow("bad hex") << exportText("[K]\n\"B\"=hex:0g,12\n");
-    QTest::newRow("hex continued past end") << exportText("[K]\n\"B\"=hex:01,\\\n");
-    QTest::newRow("unknown type") << exportText("[K]\n\"Quality\"=qword:2\n");
-    QTest::newRow("text after string") << exportText("[K]\n\"A\"=\"x\" y\n");
-    QTest::newRow("bare word") << exportText("[K]\nQuality=2\n");
+    QTest::newRow("header in latin-1 after a mark")
+        << QByteArray("\xEF\xBB\xBFWindows\xA0Registry");
 }
 
 void TestRegistryText::rejectsWhatIsNotAnExport()
 {
     QFETCH(QByteArray, bytes);
     QVERIFY(!parseRegistryText(bytes));
+}
+
+// A line it cannot read costs that line alone: what is around it reads, the line is written
+// back byte for byte, and so is every value stored afterwards.
+void TestRegistryText::keepsLinesItCannotRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("kept");       // in the file's encoding
+    QTest::addColumn<QStringList>("stillRead"); // of Before and After
+    const QStringList both{"Before", "After"};
+    const auto row = [&](const char* name, const QByteArray& line) {
+        QTest::newRow(name) << aroundLine(line) << line << both;
+    };
+    row("latin-1 comment", "; caf\xE9");
+    row("nul in text", QByteArray("\"A\"=\"x\0y\"", 9));
+    row("invalid utf-8", "\"A\"=\"\xC3\x28\"");
+    row("truncated string", "\"FilePath\"=\"/home/ann/rec");
+    row("truncated name", "\"FilePa");
+    row("no equals", "\"Quality\" dword:00000002");
+    row("bad dword", "\"Quality\"=dword:xyz");
+    row("dword too long", "\"Quality\"=dword:123456789");
+    row("empty dword", "\"Quality\"=dword:");
+    row("bad hex", "\"B\"=hex:0g,12");
+    row("bad hex continued", "\"B\"=hex:01,\\\r\n  zz,\\\n  02\r");
+    row("unknown type", "\"Quality\"=qword:2");
+    row("text after string", "\"A\"=\"x\" y");
+    row("bare word", "Quality=2");
+    QTest::newRow("hex continued by the last, empty line")
+        << exportText("[K]\n\"Before\"=dword:00000001\n\"After\"=\"x\"\n\"B\"=hex:01,\\\n")
+        << QByteArray("\"B\"=hex:01,\\\n") << both;
+    QTest::newRow("value before any key")
+        << exportText("\"Quality\"=dword:00000002\n[K]\n\"Before\"=dword:00000001\n"
+                      "\"After\"=\"x\"\n")
+        << QByteArray("\"Quality\"=dword:00000002") << both;
+    // A damaged line for a value given before it: the value reads as missing, not as it was.
+    QTest::newRow("damaged line of an earlier value")
+        << aroundLine("\"before\"=dword:two") << QByteArray("\"before\"=dword:two")
+        << QStringList{"After"};
+    // What follows a key line it cannot read belongs to a key it cannot name.
+    QTest::newRow("unclosed key") << aroundLine("[HKEY_CURRENT_USER\\software")
+                                  << QByteArray("[HKEY_CURRENT_USER\\software\n\"After\"=\"x\"")
+                                  << QStringList{"Before"};
+    QTest::newRow("empty key") << aroundLine("[ ]") << QByteArray("[ ]\n\"After\"=\"x\"")
+                               << QStringList{"Before"};
+    QTest::newRow("key in latin-1")
+        << aroundLine("[HKEY_CURRENT_USER\\Caf\xE9]") << QByteArray("[HKEY_CURRENT_USER\\Caf\xE9]")
+        << QStringList{"Before"};
+    const QString halfPair = QStringLiteral("\"A\"=\"") + QChar(0xD800) + u'"';
+    QTest::newRow("unpaired surrogate in utf-16")
+        << utf16(QString::fromUtf8(aroundLine("\r")).replace(u'\r', halfPair))
+        << utf16(halfPair).sliced(2) << both;
+}
+
+void TestRegistryText::keepsLinesItCannotRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, kept);
+    QFETCH(QStringList, stillRead);
+    std::optional<RegistryDocument> read = parseRegistryText(bytes);
+    QVERIFY(read);
+    const RegistryData before = quint32(1);
+    const RegistryData after = QStringLiteral("x");
+    QCOMPARE(lookUp(*read, QStringLiteral("K"), QStringLiteral("Before")),
+             stillRead.contains("Before") ? std::optional(before) : std::nullopt);
+    QCOMPARE(lookUp(*read, QStringLiteral("K"), QStringLiteral("After")),
+             stillRead.contains("After") ? std::optional(after) : std::nullopt);
+
+    const QByteArray written = serializeRegistryText(*read);
+    QCOMPARE(written.count(kept), 1);
+    QCOMPARE(parseRegistryText(written), read);
+
+    read->set(QStringLiteral("K"), QStringLiteral("New"), quint32(3));
+    read->set(ourKey, QStringLiteral("SkinStyle"), quint32(4));
+    const QByteArray rewritten = serializeRegistryText(*read);
+    QCOMPARE(rewritten.count(kept), 1);
+    const std::optional<RegistryDocument> reread = parseRegistryText(rewritten);
+    QCOMPARE(reread, read);
+    QCOMPARE(lookUp(*reread, QStringLiteral("K"), QStringLiteral("New")), RegistryData(quint32(3)));
+    QCOMPARE(lookUp(*reread, ourKey, QStringLiteral("SkinStyle")), RegistryData(quint32(4)));
+}
+
+// A last line that no line may follow stays last, whatever is stored after it.
+void TestRegistryText::keepsAnUnfinishedEndLast_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("end");
+    QTest::newRow("hex continued past the end")
+        << exportText("[K]\n\"Before\"=dword:00000001\n\"B\"=hex:01,\\")
+        << QByteArray("\"B\"=hex:01,\\");
+    QTest::newRow("hex continued past the end, cut in a continuation")
+        << exportText("[K]\n\"Before\"=dword:00000001\n\"B\"=hex:01,\\\n 02,\\")
+        << QByteArray("\"B\"=hex:01,\\\n 02,\\");
+    const QByteArray utf16File =
+        utf16(QString::fromUtf8(exportText("[K]\n\"Before\"=dword:00000001\n\"A\"=\"x")));
+    QTest::newRow("utf-16 cut in half a character")
+        << utf16File.chopped(1)
+        << utf16File.sliced(utf16File.lastIndexOf(QByteArray("\n\0", 2)) + 2).chopped(1);
+}
+
+void TestRegistryText::keepsAnUnfinishedEndLast()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, end);
+    std::optional<RegistryDocument> read = parseRegistryText(bytes);
+    QVERIFY(read);
+    QCOMPARE(lookUp(*read, QStringLiteral("K"), QStringLiteral("Before")),
+             RegistryData(quint32(1)));
+    read->set(QStringLiteral("K"), QStringLiteral("Quality"), quint32(2));
+    read->set(ourKey, QStringLiteral("Quality"), quint32(3));
+    const QByteArray written = serializeRegistryText(*read);
+    QVERIFY(written.endsWith(end));
+    const std::optional<RegistryDocument> reread = parseRegistryText(written);
+    QCOMPARE(reread, read);
+    QCOMPARE(lookUp(*reread, QStringLiteral("K"), QStringLiteral("Quality")),
+             RegistryData(quint32(2)));
+    QCOMPARE(lookUp(*reread, ourKey, QStringLiteral("Quality")), RegistryData(quint32(3)));
 }
 
 void TestRegistryText::survivesTruncationAndDamage()
@@ -213,7 +325,7 @@ void TestRegistryText::survivesTruncationAndDamage()
     for (qsizetype length = 0; length < good.size(); ++length) {
         const std::optional<RegistryDocument> read = parseRegistryText(good.first(length));
         if (read) // what a cut file gives must still be a document that writes back
-            QVERIFY(parseRegistryText(serializeRegistryText(*read)));
+            QCOMPARE(parseRegistryText(serializeRegistryText(*read)), read);
     }
     QRandomGenerator random(4711);
     for (int round = 0; round < 2000; ++round) {
@@ -222,7 +334,7 @@ void TestRegistryText::survivesTruncationAndDamage()
             damaged[random.bounded(damaged.size())] = char(random.bounded(256));
         const std::optional<RegistryDocument> read = parseRegistryText(damaged);
         if (read)
-            QVERIFY(parseRegistryText(serializeRegistryText(*read)));
+            QCOMPARE(parseRegistryText(serializeRegistryText(*read)), read);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,10 +29,16 @@ private slots:
     void firstInstalledSoundSettingsPanel_data();
     void firstInstalledSoundSettingsPanel();
     void missingProgramsGiveNoMessage();
+    void helpIsFoundWhereInstalled_data();
+    void helpIsFoundWhereInstalled();
+    void helpLanguageFollowsTheLocale_data();
+    void helpLanguageFollowsTheLocale();
 
 private:
     QString path(const QString& name) const { return dir_.filePath(name); }
     bool writeFake(const QString& file) const;
+    bool writeFile(const QString& file) const;
+    void useDataFolders(const QString& folders, const QString& home) const;
     QStringList log() const;
     bool releaseFake() const;
 
@@ -42,7 +49,7 @@ private:
 namespace
 {
 
-enum class Click { Help, Encoder, SoundSettings, WebSite, SupportMail };
+enum class Click { Help, HelpPage, Encoder, SoundSettings, WebSite, SupportMail };
 
 bool noMessageShown()
 {
@@ -72,6 +79,21 @@ bool TestExternalPrograms::writeFake(const QString& file) const
     return QDir().mkpath(QFileInfo(file).path()) && fake.open(QIODevice::WriteOnly) &&
            fake.write(script) == script.size() &&
            fake.setPermissions(fake.permissions() | QFile::ExeOwner);
+}
+
+bool TestExternalPrograms::writeFile(const QString& file) const
+{
+    QFile page(file);
+    return QDir().mkpath(QFileInfo(file).path()) && page.open(QIODevice::WriteOnly) &&
+           page.write("<html></html>\n") > 0;
+}
+
+// The desktop's data folders (XDG_DATA_DIRS) and the user's (XDG_DATA_HOME), where installed
+// help may be found.
+void TestExternalPrograms::useDataFolders(const QString& folders, const QString& home) const
+{
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(folders));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home));
 }
 
 QStringList TestExternalPrograms::log() const
@@ -108,12 +130,16 @@ void TestExternalPrograms::initTestCase()
     for (const char* name : {"xdg-open", "pavucontrol", "gnome-control-center"})
         QVERIFY(writeFake(path("bin/") + QLatin1String(name)));
     QVERIFY(writeFake(encoderPath(programDirectory_)));
+    QVERIFY(writeFile(helpFileUrl(programDirectory_).toLocalFile()));
+    QVERIFY(writeFile(path("installed/share/sonvelle/help/en/index.html")));
+    QVERIFY(QDir().mkpath(path("installed/bin")));
 }
 
 void TestExternalPrograms::init()
 {
     qputenv("PATH", QFile::encodeName(path("bin")));
     QFile::remove(path("log"));
+    useDataFolders(path("no data"), path("no data home"));
 }
 
 void TestExternalPrograms::mailLinkIsEncoded()
@@ -129,7 +155,10 @@ void TestExternalPrograms::commandStartsItsProgramWithoutWaiting_data()
 
     const QString helpUrl =
         QString::fromUtf8(QUrl::fromLocalFile(path("program dir/help.chm")).toEncoded());
-    QTest::newRow("help file, which is missing") << Click::Help << "xdg-open " + helpUrl;
+    const QString pageUrl = QString::fromUtf8(
+        QUrl::fromLocalFile(path("installed/share/sonvelle/help/en/index.html")).toEncoded());
+    QTest::newRow("help file beside the program") << Click::Help << "xdg-open " + helpUrl;
+    QTest::newRow("installed help page") << Click::HelpPage << "xdg-open " + pageUrl;
     QTest::newRow("encoder, no arguments") << Click::Encoder << "encoder";
     QTest::newRow("sound settings") << Click::SoundSettings << "pavucontrol";
     QTest::newRow("web site") << Click::WebSite << "xdg-open https://www.ardentix.com/";
@@ -147,6 +176,9 @@ void TestExternalPrograms::commandStartsItsProgramWithoutWaiting()
     switch (click) {
     case Click::Help:
         Help2Click(programDirectory_);
+        break;
+    case Click::HelpPage:
+        Help2Click(path("installed/bin/"));
         break;
     case Click::Encoder:
         WavMp31Click(programDirectory_);
@@ -210,8 +242,81 @@ void TestExternalPrograms::missingProgramsGiveNoMessage()
     qputenv("PATH", QFile::encodeName(path("empty")));
     WavMp31Click(path("nowhere") + u'/');
     AudioProperty1Click();
+    Help2Click(path("nowhere") + u'/');
     QVERIFY(noMessageShown());
     QVERIFY(log().isEmpty());
+}
+
+// Where the help is looked for, in order. Each row lays out its own program folder (prefix/bin),
+// installation (prefix/share), desktop data folders (data) and user data folder (home).
+void TestExternalPrograms::helpIsFoundWhereInstalled_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("found"); // empty: nothing
+
+    const QString zh = QStringLiteral("sonvelle/help/zh_CN/index.html");
+    const QString en = QStringLiteral("sonvelle/help/en/index.html");
+    const QString installed = QStringLiteral("prefix/share/");
+    QTest::newRow("help.chm beside the program first")
+        << QStringList{"prefix/bin/help.chm", installed + zh, "data/" + zh} << "zh_CN"
+        << "prefix/bin/help.chm";
+    QTest::newRow("Chinese page of the installation")
+        << QStringList{installed + zh, installed + en} << "zh_CN" << installed + zh;
+    QTest::newRow("English page of the installation")
+        << QStringList{installed + zh, installed + en} << "en" << installed + en;
+    QTest::newRow("other language when the page is missing")
+        << QStringList{installed + en} << "zh_CN" << installed + en;
+    QTest::newRow("installation before the data folders")
+        << QStringList{installed + en, "data/" + zh} << "zh_CN" << installed + en;
+    QTest::newRow("desktop's data folder") << QStringList{"data/" + zh, "data/" + en} << "zh_CN"
+                                           << "data/" + zh;
+    QTest::newRow("user's data folder") << QStringList{"home/" + en} << "en"
+                                        << "home/" + en;
+    QTest::newRow("a folder where the page should be")
+        << QStringList{installed + "sonvelle/help/zh_CN/index.html/x"} << "zh_CN" << QString();
+    QTest::newRow("nothing anywhere") << QStringList{} << "zh_CN" << QString();
+}
+
+void TestExternalPrograms::helpIsFoundWhereInstalled()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, language);
+    QFETCH(QString, found);
+
+    const QString root = path(QStringLiteral("help-") + QTest::currentDataTag()) + u'/';
+    QVERIFY(QDir().mkpath(root + "prefix/bin"));
+    for (const QString& file : files)
+        QVERIFY(writeFile(root + file));
+    useDataFolders(root + "data", root + "home");
+
+    const std::optional<QUrl> url = helpUrl(root + "prefix/bin/", language);
+    QCOMPARE(url.has_value(), !found.isEmpty());
+    if (url)
+        QCOMPARE(url->toLocalFile(), root + found);
+}
+
+void TestExternalPrograms::helpLanguageFollowsTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("Simplified Chinese") << "zh_CN"
+                                        << "zh_CN";
+    QTest::newRow("Traditional Chinese") << "zh_TW"
+                                         << "zh_CN";
+    QTest::newRow("English") << "en_GB"
+                             << "en";
+    QTest::newRow("German") << "de_DE"
+                            << "en";
+    QTest::newRow("C") << "C"
+                       << "en";
+}
+
+void TestExternalPrograms::helpLanguageFollowsTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, language);
+    QCOMPARE(helpLanguage(QLocale(locale)), language);
 }
 
 // The desktop's opener is only used on a real display, so the test brings its own.

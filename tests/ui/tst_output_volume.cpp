@@ -8,6 +8,8 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 
+#include <csignal>
+
 using namespace OutputVolume;
 
 namespace
@@ -91,6 +93,7 @@ private slots:
     void movingTheSliderSetsBothChannels();
     void actionThatKeepsThePositionWritesAgain();
     void withoutServerNothingBreaks();
+    void stuckServerNeverHoldsTheSlider();
     void everyChangeReportRunsTheHandlerOnce_data();
     void everyChangeReportRunsTheHandlerOnce();
 
@@ -142,6 +145,7 @@ void TestOutputVolume::startUpTakesTheLeftChannel()
                           {serverVolumeOfLevel(before.at(0)), serverVolumeOfLevel(before.at(1))}));
     VolumeControls controls;
     GetCurrentPlayVolume(&controls.slider);
+    QTRY_VERIFY(!volumeBusy(&controls.slider));
 
     QCOMPARE(controls.slider.value(), level);
     QCOMPARE(controls.bar.value(), level);
@@ -168,6 +172,7 @@ void TestOutputVolume::movingTheSliderSetsBothChannels()
     VolumeControls controls;
     controls.slider.setValue(start);
     perform(action, controls.slider);
+    QTRY_VERIFY(!volumeBusy(&controls.slider));
 
     QCOMPARE(controls.slider.value(), level);
     QCOMPARE(controls.bar.value(), level);
@@ -181,6 +186,7 @@ void TestOutputVolume::actionThatKeepsThePositionWritesAgain()
     QVERIFY(setSinkVolume(server_, {PA_VOLUME_NORM / 2, PA_VOLUME_NORM / 4}));
 
     perform(Action::KeyEnd, controls.slider);
+    QTRY_VERIFY(!volumeBusy(&controls.slider));
 
     QCOMPARE(sinkLevels(), (Levels{255 * 256, 255 * 256}));
 }
@@ -194,8 +200,10 @@ void TestOutputVolume::withoutServerNothingBreaks()
 
     VolumeControls controls;
     GetCurrentPlayVolume(&controls.slider);
+    QTRY_VERIFY(!volumeBusy(&controls.slider));
     const int levelAtStart = controls.slider.value();
     controls.slider.setValue(100);
+    QTRY_VERIFY(!volumeBusy(&controls.slider));
     const qint64 elapsed = clock.elapsed();
     qputenv("PULSE_SERVER", address);
 
@@ -203,6 +211,25 @@ void TestOutputVolume::withoutServerNothingBreaks()
     QCOMPARE(controls.bar.value(), 100);
     QVERIFY2(elapsed < 1500, qPrintable(QString::number(elapsed)));
     QCOMPARE(sinkLevels(), (Levels{0xFFFF, 0xFFFF}));
+}
+
+// A server that takes connections and never answers: dragging the slider across its range
+// costs the window nothing, and the last level reaches the output once the server is back.
+void TestOutputVolume::stuckServerNeverHoldsTheSlider()
+{
+    VolumeControls controls;
+    QVERIFY(::kill(pid_t(server_.pid()), SIGSTOP) == 0);
+    QElapsedTimer clock;
+    clock.start();
+    for (int level = 0; level <= 250; level += 10)
+        controls.slider.setValue(level);
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY(::kill(pid_t(server_.pid()), SIGCONT) == 0);
+
+    QVERIFY2(elapsed < 500, qPrintable(QString::number(elapsed)));
+    QCOMPARE(controls.bar.value(), 250);
+    QTRY_VERIFY_WITH_TIMEOUT(!volumeBusy(&controls.slider), 10000);
+    QCOMPARE(sinkLevels(), (Levels{250 * 256, 250 * 256}));
 }
 
 void TestOutputVolume::everyChangeReportRunsTheHandlerOnce_data()

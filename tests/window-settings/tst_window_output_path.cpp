@@ -47,12 +47,14 @@ class TestWindowOutputPath : public QObject
     std::unique_ptr<TestHome> home;
     std::unique_ptr<ModalUser> user;
 
-    // Presses Record. With no sound server the device cannot open: the header is written, the
-    // device error box is answered, and the window is ready for the next Record.
+    // Presses Record. With no sound server the device cannot open: the numbered name is
+    // taken and shown, the device error box is answered, the header written for the attempt is
+    // taken away again, and the window is ready for the next Record.
     void record(TFrmMain& w)
     {
         const qsizetype before = user->boxes.size();
         QTest::mouseClick(w.sBtnRecord, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(w.isSettled(), 10000);
         QCOMPARE(user->boxes.size(), before + 1);
         QCOMPARE(user->boxes.last().text, deviceError);
         QVERIFY(w.sBtnRecord->isEnabled());
@@ -116,10 +118,9 @@ private slots:
             QCOMPARE(home->readSettings(),
                      sonvelleSettings("\"FilePath\"=\"" + escaped(chosen) + "\"\n"));
 
-            // The header goes into the file before the device is asked for.
             record(*w);
             QCOMPARE(w->sEdtPath->text(), folder + QStringLiteral("/b1.wav"));
-            QCOMPARE(fileSize(folder + QStringLiteral("/b1.wav")), 44);
+            QCOMPARE(fileSize(folder + QStringLiteral("/b1.wav")), -1);
             QVERIFY(!QFile::exists(chosen));
         }
         auto restarted = startWindow();
@@ -147,8 +148,10 @@ private slots:
         QCOMPARE(w->iFileName->text(), base);
         record(*w);
         record(*w);
-        QVERIFY(QFile::exists(home->filePath(QStringLiteral("x1.wav"))));
-        QVERIFY(QFile::exists(home->filePath(QStringLiteral("x2.wav"))));
+        QCOMPARE(w->sEdtPath->text(), home->filePath(QStringLiteral("x2.wav")));
+        // Two recordings made meanwhile.
+        QVERIFY(makeFile(home->filePath(QStringLiteral("x1.wav"))));
+        QVERIFY(makeFile(home->filePath(QStringLiteral("x2.wav"))));
         for (const QString& name : removedMeanwhile)
             QVERIFY(QFile::remove(home->filePath(name)));
 
@@ -159,7 +162,7 @@ private slots:
 
         record(*w);
         QCOMPARE(w->sEdtPath->text(), home->filePath(next));
-        QCOMPARE(fileSize(home->filePath(next)), 44);
+        QCOMPARE(fileSize(home->filePath(next)), -1);
     }
 
     void unusualPathsSurviveTheStore_data()
@@ -223,6 +226,7 @@ private slots:
         QCOMPARE(w->iFileName->text(), old);
         record(*w);
         QCOMPARE(w->sEdtPath->text(), home->filePath(QStringLiteral("old1.wav")));
+        QVERIFY(makeFile(w->sEdtPath->text())); // a recording made with the old base
 
         // From now on the store cannot be written, by anyone: a file stands where its folder
         // should be.
@@ -241,7 +245,7 @@ private slots:
         // Numbering starts again from the old base: old1.wav is taken.
         record(*w);
         QCOMPARE(w->sEdtPath->text(), home->filePath(QStringLiteral("old2.wav")));
-        QCOMPARE(fileSize(home->filePath(QStringLiteral("old2.wav"))), 44);
+        QCOMPARE(fileSize(home->filePath(QStringLiteral("old2.wav"))), -1);
         QVERIFY(!QFile::exists(folder + QStringLiteral("/b1.wav")));
 
         // The same way in still opens the dialog.

@@ -190,8 +190,6 @@ private slots:
         for (int i = 0; i < 512; ++i)
             junk.append(char((i * 97 + 13) % 256));
         QTest::newRow("binary junk") << junk;
-        QTest::newRow("settings followed by NULs") << full + QByteArray(64, '\0');
-        QTest::newRow("truncated in a value") << full.first(full.indexOf("rec/talk"));
         QTest::newRow("truncated in the header") << full.first(20);
         QTest::newRow("empty") << QByteArray();
     }
@@ -214,6 +212,60 @@ private slots:
         QCOMPARE(w->sFrmMain->uiStyle().border, mac.border);
         QCOMPARE(home->readSettings(), stored);
         QCOMPARE(user->boxTexts(), QStringList());
+    }
+
+    // A settings file with one line the store cannot read among our three values: the window
+    // starts with the stored values, clicking 中 keeps them, and the line stays as it was.
+    void aLineItCannotReadKeepsTheOtherSettings_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QByteArray>("line"); // the one it cannot read
+        QTest::addColumn<bool>("pathHolds");  // false: the line was the path's own
+        const QByteArray skin = "\"SkinStyle\"=dword:00000001\n";
+        const QByteArray rest = "\"Quality\"=dword:00000001\n"
+                                "\"FilePath\"=\"/srv/rec/talk.wav\"\n";
+        const auto among = [&](const QByteArray& line) {
+            return sonvelleSettings(skin + line + '\n' + rest);
+        };
+        QTest::newRow("comment in latin-1")
+            << among("; caf\xE9") << QByteArray("; caf\xE9") << true;
+        QTest::newRow("dword of nine digits") << among("\"Other\"=dword:123456789")
+                                              << QByteArray("\"Other\"=dword:123456789") << true;
+        QTest::newRow("bare word") << among("Other=1") << QByteArray("Other=1") << true;
+        const QByteArray full = sonvelleSettings(skin + rest);
+        QTest::newRow("settings followed by NULs")
+            << full + QByteArray(64, '\0') << QByteArray(64, '\0') << true;
+        QTest::newRow("truncated in the path")
+            << full.first(full.indexOf("rec/talk")) << QByteArray("\"FilePath\"=\"/srv/") << false;
+    }
+
+    void aLineItCannotReadKeepsTheOtherSettings()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, line);
+        QFETCH(bool, pathHolds);
+        const QString music = home->filePath(QStringLiteral("Music"));
+        QVERIFY(QDir().mkpath(music));
+        qputenv("XDG_MUSIC_DIR", music.toUtf8());
+        const QString path =
+            pathHolds ? QStringLiteral("/srv/rec/talk.wav") : defaultOutputFor(music);
+        const FrameStyle xp = frameStyleFor(TsuiUIStyle::WinXP);
+        QVERIFY(home->writeSettings(stored));
+
+        for (QRadioButton* TFrmMain::*expected : {&TFrmMain::sRBHigh, &TFrmMain::sRBMid}) {
+            auto w = startWindow();
+            QVERIFY(w);
+            QCOMPARE(checkedQuality(*w), (*w).*expected);
+            QCOMPARE(w->sEdtPath->text(), path);
+            QCOMPARE(w->sFrmMain->uiStyle().background, xp.background);
+            QCOMPARE(w->sFrmMain->uiStyle().border, xp.border);
+            QTest::mouseClick(w->sRBMid, Qt::LeftButton);
+            const QByteArray after = home->readSettings();
+            QVERIFY(after.contains("\"Quality\"=dword:00000002\n"));
+            QCOMPARE(after.count('\n' + line + '\n'), 1);
+        }
+        QCOMPARE(user->boxTexts(), QStringList());
+        QVERIFY(!QFile::exists(home->settingsBackup()));
     }
 };
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+// Reads and writes the output volume on a thread of its own, so that a stuck or slow sound
+// server never holds up the window. A slider dragged across its range hands over each level
+// at once; only the latest level not yet written is written.
+class VolumeLink : public QObject
+{
+    Q_OBJECT
+public:
+    explicit VolumeLink(QObject* parent = nullptr);
+    ~VolumeLink() override; // lets the read or write under way end
+
+    void write(quint32 word);
+    // Reads the volume word; when that succeeds, apply runs with it on this object's thread.
+    void read(std::function<void(quint32 word)> apply);
+    // True while a read or write handed over has not been carried out.
+    bool busy() const { return outstanding_ > 0; }
+
+private:
+    std::mutex mutex_;
+    std::optional<quint32> pending_; // the latest word not yet written
+    std::atomic<int> outstanding_ = 0;
+    QThread thread_;
+    QObject* anchor_; // lives on thread_: what is posted to it runs there
+};
