@@ -78,8 +78,12 @@ void TFrmMain::buildControls()
     sMMRecorded = place<QPlainTextEdit>(f, "sMMRecorded", {16, 56, 193, 65});
     setHint(sMMRecorded, QStringLiteral("Recorded Files"), true);
     sMMRecorded->setReadOnly(true);
-    sMMRecorded->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Up and down only: a path wider than the list goes on in the next line, at a folder
+    // separator where it can.
+    sMMRecorded->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    sMMRecorded->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     sMMRecorded->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    sMMRecorded->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     iRecTime = place<QLabel>(f, "iRecTime", {208, 64, 73, 33});
     iRecTime->setFont(pixelFont(16));
     iRecTime->setStyleSheet(QStringLiteral("color: navy; background: transparent;"));
@@ -113,6 +117,10 @@ void TFrmMain::buildQualityGroup()
     Label1 = place<QLabel>(g, "Label1", {88, 16, 42, 13}, QStringLiteral("CD 音质"));
     Label2 = place<QLabel>(g, "Label2", {88, 40, 48, 13}, QStringLiteral("电话音质"));
     Label3 = place<QLabel>(g, "Label3", {88, 64, 72, 13}, QStringLiteral("网络通话音质"));
+    // The window's own size: inherited through the styled group they would be a pixel larger,
+    // too large for their 13 px high boxes, and "CD 音质" too wide for its 42 px.
+    for (QLabel* l : {Label1, Label2, Label3})
+        l->setFont(pixelFont(11));
 }
 
 void TFrmMain::buildVolumeGroup()

@@ -6,7 +6,8 @@
 
 namespace
 {
-constexpr int SizeUpdateMs = 250;
+// How often the recorded data goes to the disk (fdatasync), so that a power cut loses little.
+constexpr int SyncMs = 2000;
 // How often what has arrived goes to the file: one wake-up per batch, not one per packet
 // from the server, while Stop, Pause and Save still take everything up to their moment.
 constexpr int DrainMs = 50;
@@ -17,15 +18,12 @@ constexpr qint64 HeldSeconds = 120;
 
 CaptureWorker::CaptureWorker(std::unique_ptr<WavAppender> file)
     : file_(std::move(file)), format_(file_->layout()), dataLimit_(file_->dataLimit()),
-      sizeTimer_(new QTimer(this)), drainTimer_(new QTimer(this))
+      syncTimer_(new QTimer(this)), drainTimer_(new QTimer(this))
 {
     drainTimer_->setInterval(DrainMs);
     connect(drainTimer_, &QTimer::timeout, this, &CaptureWorker::takeAvailable);
-    sizeTimer_->setInterval(SizeUpdateMs);
-    connect(sizeTimer_, &QTimer::timeout, this, [this] {
-        if (file_ && !file_->updateSizes())
-            abandon(file_->errorString());
-    });
+    syncTimer_->setInterval(SyncMs);
+    connect(syncTimer_, &QTimer::timeout, this, &CaptureWorker::syncToDisk);
 }
 
 CaptureWorker::~CaptureWorker()
@@ -49,11 +47,12 @@ QString CaptureWorker::start()
     }
     auto stream = std::make_unique<PulseCaptureStream>(format_);
     connect(stream.get(), &PulseCaptureStream::failed, this, &CaptureWorker::abandon);
+    connect(stream.get(), &PulseCaptureStream::dropout, this, &CaptureWorker::dropout);
     if (const QString error = stream->start(); !error.isEmpty())
         return error;
     stream_ = std::move(stream);
     drainTimer_->start();
-    sizeTimer_->start();
+    syncTimer_->start();
     return {};
 }
 
@@ -71,10 +70,39 @@ void CaptureWorker::takeAvailable()
 {
     if (!failure_.isEmpty())
         return;
-    if (stream_)
-        held_.append(stream_->readAll());
-    if (const QString error = writeHeld(); !error.isEmpty())
+    if (stream_) {
+        const QByteArray block = stream_->readAll();
+        passToSinks(block);
+        held_.append(block);
+    }
+    QString error = writeHeld();
+    if (error.isEmpty() && file_ && !file_->updateSizes())
+        error = file_->errorString();
+    if (!error.isEmpty())
         abandon(error);
+}
+
+void CaptureWorker::addSink(std::shared_ptr<CaptureSink> sink)
+{
+    sinks_.push_back(std::move(sink));
+}
+
+void CaptureWorker::passToSinks(const QByteArray& block)
+{
+    if (block.isEmpty())
+        return;
+    std::erase_if(sinks_, [&block](const std::shared_ptr<CaptureSink>& sink) {
+        return !sink->write(block.constData(), block.size());
+    });
+}
+
+void CaptureWorker::syncToDisk()
+{
+    if (!failure_.isEmpty())
+        return;
+    std::erase_if(sinks_, [](const std::shared_ptr<CaptureSink>& sink) { return !sink->sync(); });
+    if (file_ && !file_->sync())
+        abandon(file_->errorString());
 }
 
 QString CaptureWorker::writeHeld()
@@ -145,8 +173,11 @@ void CaptureWorker::abandon(const QString& reason)
         return;
     failure_ = reason;
     const QString fileName = file_ ? file_->fileName() : fullFile_;
-    if (stream_)
-        held_.append(stream_->readAll());
+    if (stream_) {
+        const QByteArray block = stream_->readAll();
+        passToSinks(block);
+        held_.append(block);
+    }
     writeHeld(); // what arrived before the failure still goes to the file, as far as it can
     held_.clear();
     fullFile_.clear();
@@ -159,7 +190,7 @@ void CaptureWorker::abandon(const QString& reason)
 void CaptureWorker::releaseStream()
 {
     drainTimer_->stop();
-    sizeTimer_->stop();
+    syncTimer_->stop();
     stream_.reset();
     paused_ = false;
 }

@@ -57,6 +57,8 @@ void MediaDeviceSession::startRecording()
                 });
             QObject::connect(worker.get(), &CaptureWorker::fileFull, worker.get(),
                              [handler = reports_.fileFull] { handler(); });
+            QObject::connect(worker.get(), &CaptureWorker::dropout, worker.get(),
+                             [handler = reports_.dropout] { handler(); });
             return worker;
         });
     }

@@ -22,6 +22,7 @@ public:
         std::function<void(const QString& reason, const QString& fileName)>
             failed;                     // capture ended on its own
         std::function<void()> fileFull; // see fullFile()
+        std::function<void()> dropout;  // the server dropped sound
     };
 
     // wavOnly: read the file as a WAV (".wav" name or a waveform-audio device), which also

@@ -52,6 +52,10 @@ void TMediaPlayer::Open()
             this, [this, reason, fileName] { emit recordingFailed(reason, fileName); },
             Qt::QueuedConnection);
     };
+    reports.dropout = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { emit recordingDropout(); }, Qt::QueuedConnection);
+    };
     reports.fileFull = [this] {
         QMetaObject::invokeMethod(
             this, [this] { emit recordingFileFull(); }, Qt::QueuedConnection);

@@ -70,6 +70,8 @@ signals:
     void recordingFailed(const QString& reason, const QString& fileName);
     // A recording's file is full; see fullRecording.
     void recordingFileFull();
+    // The sound server dropped sound of the recording (an overflow): the file has a gap.
+    void recordingDropout();
 
 private:
     MediaDeviceSession& openSession(const char* operation) const; // throws when none is open

@@ -47,6 +47,7 @@ PulseCaptureStream::~PulseCaptureStream()
         if (stream_) {
             pa_stream_set_state_callback(stream_, nullptr, nullptr);
             pa_stream_set_read_callback(stream_, nullptr, nullptr);
+            pa_stream_set_overflow_callback(stream_, nullptr, nullptr);
             pa_stream_disconnect(stream_);
             pa_stream_unref(stream_);
         }
@@ -94,6 +95,7 @@ QString PulseCaptureStream::start()
         return QStringLiteral("the sound input cannot record this format");
     pa_stream_set_state_callback(stream_, &PulseCaptureStream::onStreamState, this);
     pa_stream_set_read_callback(stream_, &PulseCaptureStream::onRead, this);
+    pa_stream_set_overflow_callback(stream_, &PulseCaptureStream::onOverflow, this);
     pa_buffer_attr attr{};
     attr.maxlength = quint32(-1);
     attr.fragsize = quint32(pa_usec_to_bytes(FragmentUsec, &sampleFormat));
@@ -132,7 +134,7 @@ void PulseCaptureStream::onContextState(pa_context* context, void* self)
 {
     auto* me = static_cast<PulseCaptureStream*>(self);
     if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
-        me->lostServer();
+        me->lostServer(QStringLiteral("the sound input went away"));
     pa_threaded_mainloop_signal(me->loop_, 0);
 }
 
@@ -140,7 +142,7 @@ void PulseCaptureStream::onStreamState(pa_stream* stream, void* self)
 {
     auto* me = static_cast<PulseCaptureStream*>(self);
     if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
-        me->lostServer();
+        me->lostServer(QStringLiteral("the sound input went away"));
     pa_threaded_mainloop_signal(me->loop_, 0);
 }
 
@@ -151,25 +153,40 @@ void PulseCaptureStream::onTimeLimit(pa_mainloop_api*, pa_time_event*, const tim
     pa_threaded_mainloop_signal(me->loop_, 0);
 }
 
-void PulseCaptureStream::lostServer()
+void PulseCaptureStream::lostServer(const QString& reason)
 {
     if (!running_)
         return;
     running_ = false;
-    emit failed(QStringLiteral("the sound input went away"));
+    emit failed(reason);
+}
+
+void PulseCaptureStream::onOverflow(pa_stream*, void* self)
+{
+    emit static_cast<PulseCaptureStream*>(self)->dropout();
 }
 
 void PulseCaptureStream::onRead(pa_stream* stream, size_t, void* self)
 {
     auto* me = static_cast<PulseCaptureStream*>(self);
+    // Silence in the capture format: unsigned 8-bit samples rest at their middle.
+    const char silence = me->format_.bitsPerSample == 8 ? char(0x80) : char(0);
     const void* data = nullptr;
     size_t bytes = 0;
-    while (pa_stream_readable_size(stream) > 0 && pa_stream_peek(stream, &data, &bytes) == 0) {
+    while (pa_stream_readable_size(stream) > 0) {
+        if (pa_stream_peek(stream, &data, &bytes) < 0) {
+            me->lostServer(QStringLiteral("cannot read the sound input: ") +
+                           pulseError(pa_stream_get_context(stream)));
+            return;
+        }
         if (bytes == 0)
             break;
-        if (data) { // a hole (data == nullptr) carries no samples
+        {
             std::lock_guard lock(me->bufferMutex_);
-            me->buffer_.append(static_cast<const char*>(data), qsizetype(bytes));
+            if (data)
+                me->buffer_.append(static_cast<const char*>(data), qsizetype(bytes));
+            else // a hole: as long as the sound it stands for
+                me->buffer_.append(qsizetype(bytes), silence);
         }
         pa_stream_drop(stream);
     }

@@ -18,7 +18,9 @@ struct timeval;
 // Qt Multimedia (6.4) keeps one connection for the whole process and never makes a new one
 // once the server has gone away; a connection per recording lets the next recording work
 // as soon as a server is back. Samples arrive on libpulse's thread and wait in a buffer
-// until the reader takes them; failed is emitted from there, so connect it queued.
+// until the reader takes them; a hole the server reports in the sound arrives as silence of the
+// same length, so the recording's timeline never shortens. failed and dropout are emitted from
+// libpulse's thread, so connect them queued.
 class PulseCaptureStream : public QObject
 {
     Q_OBJECT
@@ -35,14 +37,17 @@ public:
 
 signals:
     void failed(const QString& reason);
+    // The server dropped sound because it was not taken in time (an overflow).
+    void dropout();
 
 private:
     static void onContextState(pa_context* context, void* self);
     static void onStreamState(pa_stream* stream, void* self);
     static void onRead(pa_stream* stream, size_t bytes, void* self);
+    static void onOverflow(pa_stream* stream, void* self);
     static void onTimeLimit(pa_mainloop_api* api, pa_time_event* event, const timeval* when,
                             void* self);
-    void lostServer();
+    void lostServer(const QString& reason);
 
     WavLayout format_;
     pa_threaded_mainloop* loop_ = nullptr;

@@ -1,4 +1,5 @@
 #include "platform/SkinForm.h"
+#include "platform/ResizeHandle.h"
 #include "platform/TitleButton.h"
 
 #include <QMenuBar>
@@ -12,6 +13,30 @@ namespace
 
 constexpr int ControlBoxSize = 14;
 constexpr int TitleFontPixels = 11;
+constexpr int ResizeEdgeWidth = 4;
+constexpr int ResizeCornerSize = 8;
+constexpr int SizeGripSize = 14;
+const QColor SizeGripDots(0x80, 0x80, 0x80);
+
+// Where a resize handle sits on a frame of the given size: strips along the sides, squares
+// in the corners.
+QRect resizeHandleRect(Qt::Edges edges, QSize frame)
+{
+    const bool corner =
+        (edges & (Qt::LeftEdge | Qt::RightEdge)) && (edges & (Qt::TopEdge | Qt::BottomEdge));
+    const int depth = corner ? ResizeCornerSize : ResizeEdgeWidth;
+    // Along one axis: at the near side, at the far side, or between the corners.
+    const auto span = [&](Qt::Edge nearEdge, Qt::Edge farEdge, int length) {
+        if (edges & nearEdge)
+            return std::pair{0, depth};
+        if (edges & farEdge)
+            return std::pair{length - depth, depth};
+        return std::pair{ResizeCornerSize, length - 2 * ResizeCornerSize};
+    };
+    const auto [x, width] = span(Qt::LeftEdge, Qt::RightEdge, frame.width());
+    const auto [y, height] = span(Qt::TopEdge, Qt::BottomEdge, frame.height());
+    return QRect(x, y, width, height);
+}
 
 QString menuStyleSheet(const FrameStyle& s)
 {
@@ -44,6 +69,15 @@ TsuiForm::TsuiForm(QWidget* parent, TitleButtons buttons) : QWidget(parent)
     close_ = new TitleButton(TitleButton::Glyph::Close, this);
     close_->setObjectName(QStringLiteral("closeButton"));
     connect(close_, &QAbstractButton::clicked, this, &TsuiForm::closeClicked);
+    for (Qt::Edges edges :
+         {Qt::Edges(Qt::LeftEdge), Qt::Edges(Qt::RightEdge), Qt::Edges(Qt::TopEdge),
+          Qt::Edges(Qt::BottomEdge), Qt::TopEdge | Qt::LeftEdge, Qt::TopEdge | Qt::RightEdge,
+          Qt::BottomEdge | Qt::LeftEdge, Qt::BottomEdge | Qt::RightEdge})
+        resizeHandles_.append(new ResizeHandle(edges, this));
+    auto* grip = new ResizeHandle(Qt::BottomEdge | Qt::RightEdge, this);
+    grip->setObjectName(QStringLiteral("sizeGrip"));
+    grip->showGrip(SizeGripDots);
+    resizeHandles_.append(grip);
     setUIStyle(style_);
 }
 
@@ -88,12 +122,19 @@ QRect TsuiForm::titleBarRect() const
     return QRect(b, b, width() - 2 * b, TitleBarHeight);
 }
 
+bool TsuiForm::windowResizable() const
+{
+    const QWidget* w = parentWidget();
+    return w && w->isWindow() && w->minimumSize() != w->maximumSize();
+}
+
 void TsuiForm::applyStyleToWindow()
 {
     QWidget* w = parentWidget();
     if (!w || !w->isWindow())
         return;
-    w->setMinimumWidth(style_.minimumWidth);
+    if (windowResizable()) // a window of one size keeps it
+        w->setMinimumWidth(style_.minimumWidth);
     if (style_.cornerRadius > 0) {
         QPainterPath path;
         path.addRoundedRect(QRectF(w->rect()), style_.cornerRadius, style_.cornerRadius);
@@ -113,12 +154,34 @@ void TsuiForm::placeChrome()
         minimise_->move(x - TitleButton::Size - 2, y);
     if (menu_)
         menu_->setGeometry(title.left(), title.bottom() + 1, title.width(), MenuBarHeight);
+    placeResizeHandles();
+}
+
+void TsuiForm::placeResizeHandles()
+{
+    const bool resizable = windowResizable();
+    for (ResizeHandle* handle : resizeHandles_) {
+        handle->setVisible(resizable);
+        handle->setGeometry(resizeHandleRect(handle->edges(), size()));
+        handle->raise(); // over the controls, which are added after the frame
+    }
+    // The grip stays clear of the rounded corner the window's mask cuts away.
+    ResizeHandle* grip = resizeHandles_.last();
+    const int inset = style_.borderWidth + style_.cornerRadius * 3 / 10;
+    grip->setGeometry(width() - inset - SizeGripSize, height() - inset - SizeGripSize, SizeGripSize,
+                      SizeGripSize);
 }
 
 void TsuiForm::resizeEvent(QResizeEvent*)
 {
     applyStyleToWindow();
     placeChrome();
+}
+
+void TsuiForm::showEvent(QShowEvent* event)
+{
+    placeResizeHandles();
+    QWidget::showEvent(event);
 }
 
 void TsuiForm::paintEvent(QPaintEvent*)
@@ -145,8 +208,7 @@ void TsuiForm::paintTitleBar(QPainter& p) const
     p.fillRect(title, gradient);
 
     // The control box: the window's icon, or a record mark when it has none.
-    const QRect box(title.left() + 4, title.top() + (title.height() - ControlBoxSize) / 2,
-                    ControlBoxSize, ControlBoxSize);
+    const QRect box = controlBoxRect();
     const QIcon icon = window()->windowIcon();
     if (!icon.isNull()) {
         icon.paint(&p, box);
@@ -159,14 +221,33 @@ void TsuiForm::paintTitleBar(QPainter& p) const
         p.restore();
     }
 
-    QFont f = font();
-    f.setPixelSize(TitleFontPixels);
-    p.setFont(f);
+    p.setFont(captionFont());
     p.setPen(style_.titleText);
-    const int right = minimise_ ? minimise_->x() : close_->x();
-    const QRect text(box.right() + 6, title.top(), right - box.right() - 10, title.height());
+    const QRect text = captionRect();
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                p.fontMetrics().elidedText(caption_, Qt::ElideRight, text.width()));
+}
+
+QRect TsuiForm::controlBoxRect() const
+{
+    const QRect title = titleBarRect();
+    return QRect(title.left() + 4, title.top() + (title.height() - ControlBoxSize) / 2,
+                 ControlBoxSize, ControlBoxSize);
+}
+
+QRect TsuiForm::captionRect() const
+{
+    const QRect title = titleBarRect();
+    const int left = controlBoxRect().right() + 6;
+    const int right = minimise_ ? minimise_->x() : close_->x();
+    return QRect(left, title.top(), right - left - 4, title.height());
+}
+
+QFont TsuiForm::captionFont() const
+{
+    QFont f = font();
+    f.setPixelSize(TitleFontPixels);
+    return f;
 }
 
 void TsuiForm::mousePressEvent(QMouseEvent* event)

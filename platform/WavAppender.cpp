@@ -80,7 +80,7 @@ bool WavAppender::fail(const QString& reason)
         error_ = reason;
     writeSizes(); // the file stays valid up to the last whole frame written
     // and is on the disk as far as it goes: sync() does nothing once the file has failed.
-    ::fsync(fd_);
+    ::fdatasync(fd_);
     return false;
 }
 
@@ -166,7 +166,7 @@ bool WavAppender::sync()
 {
     if (!updateSizes())
         return false;
-    if (::fsync(fd_) != 0)
+    if (::fdatasync(fd_) != 0)
         return fail(QStringLiteral("Cannot save \"%1\". %2").arg(fileName_, systemError(errno)));
     return true;
 }

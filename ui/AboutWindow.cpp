@@ -9,12 +9,15 @@
 namespace
 {
 
-QLabel* navyLabel(QWidget* parent, const QString& text, QRect geometry, int pixels)
+QLabel* navyLabel(QWidget* parent, const char* name, const QString& text, QRect geometry,
+                  int pixels)
 {
     auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
     label->setGeometry(geometry);
     label->setFont(pixelFont(pixels));
     label->setStyleSheet(QStringLiteral("color: navy; background: transparent;"));
+    label->resize(label->size().expandedTo(label->sizeHint())); // room for the whole text
     return label;
 }
 
@@ -23,15 +26,17 @@ QLabel* navyLabel(QWidget* parent, const QString& text, QRect geometry, int pixe
 TFrmAbout::TFrmAbout(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("FrmAbout"));
-    resize(340, 251);
+    setFixedSize(340, 251);
     setFont(pixelFont(11));
     sFrmAbout = new TsuiForm(this);
     sFrmAbout->setObjectName(QStringLiteral("sFrmAbout"));
     sFrmAbout->setGeometry(rect());
     sFrmAbout->setUIStyle(frameStyleFor(TsuiUIStyle::DeepBlue));
     sFrmAbout->setCaption(QStringLiteral("About"));
-    productLabel = navyLabel(sFrmAbout, QStringLiteral("Vexa 录音机"), {39, 32, 217, 25}, 16);
-    versionLabel = navyLabel(sFrmAbout, QStringLiteral("V 1.3.6"), {56, 56, 34, 13}, 11);
+    productLabel =
+        navyLabel(sFrmAbout, "productLabel", QStringLiteral("Vexa 录音机"), {39, 32, 217, 25}, 16);
+    versionLabel =
+        navyLabel(sFrmAbout, "versionLabel", QStringLiteral("V 1.3.6"), {56, 56, 34, 13}, 11);
     okButton = new QPushButton(QStringLiteral("OK"), sFrmAbout);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setGeometry(168, 200, 73, 25);

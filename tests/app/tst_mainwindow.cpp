@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -146,7 +147,6 @@ private slots:
         QVERIFY(w->iRecTime->text().isEmpty());
         QVERIFY(w->sMMRecorded->toPlainText().isEmpty());
         QVERIFY(w->sMMRecorded->isReadOnly());
-        QCOMPARE(w->sMMRecorded->lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(w->sMMRecorded->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(w->TBWavOut->minimum(), 0);
         QCOMPARE(w->TBWavOut->maximum(), 255);
@@ -156,6 +156,26 @@ private slots:
         QVERIFY(w->MPRec);
         QCOMPARE(w->iFileName->text(), w->sEdtPath->text());
         QVERIFY(w->sEdtPath->text().endsWith(QLatin1String("/Sonvelle.wav")));
+    }
+
+    void recordedListHasNoSideways()
+    {
+        // A path wider than the list takes more lines; no horizontal bar takes one of its four.
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QPlainTextEdit* list = w->sMMRecorded;
+        const int viewportHeight = list->viewport()->height();
+        list->appendPlainText(
+            QStringLiteral("/home/user/Music/a folder with a long name/Sonvelle123.wav"));
+        list->appendPlainText(QStringLiteral("/home/user/Music/AFolderNameWithoutSpaces/"
+                                             "AndAnotherOneJustAsLong/Sonvelle124.wav"));
+        QCoreApplication::processEvents(); // the list shows or hides its bars when queued
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        QVERIFY(list->verticalScrollBar()->isVisible());
+        QCOMPARE(list->viewport()->height(), viewportHeight);
+        QCOMPARE(list->geometry(), QRect(16, 56, 193, 65));
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0); // nothing hidden to the right
+        QCOMPARE(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
 
     void hintsShownOnlyOnPathAndList()

@@ -84,7 +84,8 @@ private slots:
         app->key(combination);
         app->key(QStringLiteral("ctrl+s")); // handled after the key above
         QVERIFY(app->waitForCaption(savedError()));
-        QVERIFY(!QFile::exists(app->programDirectory() + QStringLiteral("Sonvelle1.wav")));
+        // A Record would have shown its error box: there is no sound server.
+        QVERIFY(app->xdotool({"search", "--onlyvisible", "--name", "^Error$"}).isEmpty());
     }
 
     void ctrlRReachesRecordWithNumLockOn()
@@ -92,10 +93,7 @@ private slots:
         app->key(QStringLiteral("Num_Lock"));
         app->key(QStringLiteral("ctrl+r"));
         app->key(QStringLiteral("Num_Lock"));
-        // Record writes the header first; with no sound server it then reports its error.
-        QVERIFY(waitUntil([&] {
-            return QFile::exists(app->programDirectory() + QStringLiteral("Sonvelle1.wav"));
-        }));
+        // With no sound server Record reports its error.
         QVERIFY(waitUntil([&] {
             return !app->xdotool({"search", "--onlyvisible", "--name", "^Error$"}).isEmpty();
         }));

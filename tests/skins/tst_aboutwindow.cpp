@@ -41,7 +41,8 @@ private slots:
         QCOMPARE(about.productLabel->geometry(), QRect(39, 32, 217, 25));
         QCOMPARE(about.productLabel->font().pixelSize(), 16);
         QCOMPARE(about.versionLabel->text(), QStringLiteral("V 1.3.6"));
-        QCOMPARE(about.versionLabel->geometry(), QRect(56, 56, 34, 13));
+        QCOMPARE(about.versionLabel->pos(), QPoint(56, 56)); // as wide as its text needs
+        QCOMPARE(about.versionLabel->height(), 13);
         QCOMPARE(about.versionLabel->font().pixelSize(), 11);
         QCOMPARE(about.okButton->text(), QStringLiteral("OK"));
         QCOMPARE(about.okButton->geometry(), QRect(168, 200, 73, 25));

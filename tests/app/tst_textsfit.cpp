@@ -1,0 +1,174 @@
+// Every text of a fixed-size control, in both windows, fits the room its control gives it:
+// in the desktop's sans font and in the Chinese font the scripts install.
+#include "app/Main.h"
+#include "platform/SkinForm.h"
+#include "tests/settings/TestHome.h"
+#include "ui/AboutWindow.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOption>
+#include <QTest>
+
+namespace
+{
+
+// The style options a control paints itself with (Qt keeps the builders protected).
+struct PushButtonOptions : QPushButton {
+    using QPushButton::initStyleOption;
+};
+struct RadioButtonOptions : QRadioButton {
+    using QRadioButton::initStyleOption;
+};
+struct GroupBoxOptions : QGroupBox {
+    using QGroupBox::initStyleOption;
+};
+struct ProgressBarOptions : QProgressBar {
+    using QProgressBar::initStyleOption;
+};
+
+// A text as a control draws it: the words, the font, and the room its style leaves for them.
+struct DrawnText {
+    QString text;
+    QFont font;
+    QRectF room;
+};
+
+DrawnText drawnText(QWidget* c)
+{
+    QStyle* style = c->style();
+    if (auto* b = qobject_cast<QRadioButton*>(c)) {
+        QStyleOptionButton o;
+        (b->*(&RadioButtonOptions::initStyleOption))(&o);
+        return {b->text(), b->font(), style->subElementRect(QStyle::SE_RadioButtonContents, &o, b)};
+    }
+    if (auto* b = qobject_cast<QPushButton*>(c)) {
+        QStyleOptionButton o;
+        (b->*(&PushButtonOptions::initStyleOption))(&o);
+        return {b->text(), b->font(), style->subElementRect(QStyle::SE_PushButtonContents, &o, b)};
+    }
+    if (auto* g = qobject_cast<QGroupBox*>(c)) {
+        QStyleOptionGroupBox o;
+        (g->*(&GroupBoxOptions::initStyleOption))(&o);
+        const QRect label =
+            style->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, g);
+        return {g->title(), g->font(), label.intersected(g->rect())};
+    }
+    if (auto* p = qobject_cast<QProgressBar*>(c)) {
+        QStyleOptionProgressBar o;
+        (p->*(&ProgressBarOptions::initStyleOption))(&o);
+        return {p->text(), p->font(), style->subElementRect(QStyle::SE_ProgressBarLabel, &o, p)};
+    }
+    if (auto* l = qobject_cast<QLabel*>(c))
+        return {l->text(), l->font(), l->contentsRect()};
+    if (auto* f = qobject_cast<TsuiForm*>(c))
+        return {f->caption(), f->captionFont(), f->captionRect()};
+    return {};
+}
+
+} // namespace
+
+class TestTextsFit : public QObject
+{
+    Q_OBJECT
+
+    TestHome home;
+    QFont desktopFont;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid());
+        desktopFont = QApplication::font();
+    }
+
+    void cleanup() { QApplication::setFont(desktopFont); }
+
+    void textFitsItsControl_data()
+    {
+        QTest::addColumn<QString>("family"); // empty: the desktop's sans font
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("shows"); // what the program writes there; empty: as built
+
+        const char* captionsOfStop[] = {
+            "Sonvelle--Sonvelle.wav  Saving...!", "Sonvelle--Sonvelle.wav  Saved!",
+            "Sonvelle--Sonvelle.wav  Saved Error", "Sonvelle--Sonvelle.wav  Record Error"};
+        for (const QString& family : {QString(), QStringLiteral("Noto Sans CJK SC")}) {
+            const QString font = family.isEmpty() ? QStringLiteral("desktop sans") : family;
+            const auto row = [&](const char* window, const char* control, const char* shows = "") {
+                const QString name = font + QLatin1Char(' ') + QLatin1String(window) +
+                                     QLatin1Char(' ') + QLatin1String(control) +
+                                     (*shows ? QLatin1Char(' ') + QString::fromUtf8(shows) : "");
+                QTest::newRow(qPrintable(name))
+                    << family << QString::fromLatin1(window) << QString::fromLatin1(control)
+                    << QString::fromUtf8(shows);
+            };
+            for (const char* c :
+                 {"sBtnRecord", "sBtnPlay", "sBtnPause", "sBtnStop", "sBtnSelPath", "suiGroupBox1",
+                  "sRBHigh", "sRBMid", "sRBLow", "Label1", "Label2", "Label3", "suiRadioGroup1"})
+                row("main", c);
+            row("main", "sPBWavOut", "100");
+            row("main", "iRecTime", "Paused");
+            row("main", "iRecTime", "86400");
+            row("main", "sFrmMain");
+            for (const char* caption : captionsOfStop)
+                row("main", "sFrmMain", caption);
+            row("about", "sFrmAbout");
+            row("about", "productLabel");
+            row("about", "versionLabel");
+            row("about", "okButton");
+        }
+    }
+
+    void textFitsItsControl()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QFETCH(QString, shows);
+        if (!family.isEmpty()) {
+            if (!QFontDatabase::families().contains(family))
+                QSKIP("font not installed");
+            QFont f = desktopFont;
+            f.setFamilies({family});
+            QApplication::setFont(f);
+        }
+        TFrmMain main;
+        TFrmAbout about;
+        QWidget* top = window == QLatin1String("main") ? static_cast<QWidget*>(&main) : &about;
+        top->show();
+        QVERIFY(QTest::qWaitForWindowExposed(top));
+        auto* c = top->findChild<QWidget*>(control);
+        QVERIFY(c);
+        if (auto* p = qobject_cast<QProgressBar*>(c); p && !shows.isEmpty())
+            p->setValue(p->maximum() * shows.toInt() / 100);
+        else if (auto* l = qobject_cast<QLabel*>(c); l && !shows.isEmpty())
+            l->setText(shows);
+        else if (auto* f = qobject_cast<TsuiForm*>(c); f && !shows.isEmpty())
+            f->setCaption(shows);
+
+        const DrawnText drawn = drawnText(c);
+        QVERIFY(!drawn.text.isEmpty());
+        const QFontMetricsF metrics(drawn.font);
+        const QRectF ink = metrics.tightBoundingRect(drawn.text);
+        const qreal width = qMax(metrics.horizontalAdvance(drawn.text), ink.right());
+        const QString seen = QStringLiteral("\"%1\" in %2 %3 px needs %4 x %5, has %6 x %7")
+                                 .arg(drawn.text, QFontInfo(drawn.font).family())
+                                 .arg(QFontInfo(drawn.font).pixelSize())
+                                 .arg(width)
+                                 .arg(ink.height())
+                                 .arg(drawn.room.width())
+                                 .arg(drawn.room.height());
+        QVERIFY2(width <= drawn.room.width(), qPrintable(seen));
+        QVERIFY2(ink.height() <= drawn.room.height(), qPrintable(seen));
+    }
+};
+
+QTEST_MAIN(TestTextsFit)
+#include "tst_textsfit.moc"
