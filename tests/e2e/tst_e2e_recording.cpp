@@ -1,7 +1,6 @@
 // The real program records what the sound server hears: a private X display, a private
 // PulseAudio server whose default input the test feeds, and the program driven by its hot
 // keys from another client's focus.
-#include "tests/harness/SettingsFile.h"
 #include "tests/harness/SoundAppTest.h"
 #include "tests/platform/SoundChecks.h"
 #include "tests/platform/WavTestFiles.h"
@@ -33,13 +32,6 @@ class TestE2eRecording : public SoundAppTest
     {
         const QString streams = captureStreams();
         return streams.isEmpty() || !streams.contains(QLatin1String("Corked: no"));
-    }
-
-    void storeQuality(int code)
-    {
-        QVERIFY(writeSettingsFile(
-            app->home(),
-            QStringLiteral("\"Quality\"=dword:%1").arg(code, 8, 10, QLatin1Char('0')).toUtf8()));
     }
 
     // Waits until the file's header declares at least `seconds` of sound.

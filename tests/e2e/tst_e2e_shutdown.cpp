@@ -1,6 +1,5 @@
 // Closing the main window, however it is closed, and the signals of a logout end the program:
 // the recording completed and synced, its hot keys free for others, no window of ours left.
-#include "tests/harness/SettingsFile.h"
 #include "tests/harness/SoundAppTest.h"
 #include "tests/platform/SoundChecks.h"
 #include "tests/platform/WavTestFiles.h"
@@ -141,11 +140,7 @@ class TestE2eShutdown : public SoundAppTest
 private slots:
     void initTestCase() { startDisplay(); }
 
-    void init()
-    {
-        startSoundAndProgram();
-        QVERIFY(writeSettingsFile(app->home(), "\"Quality\"=dword:00000001"));
-    }
+    void init() { startSoundAndProgram(1); }
 
     void cleanup()
     {

@@ -2,6 +2,7 @@
 
 #include "tests/harness/AppUnderTest.h"
 #include "tests/harness/PulseServer.h"
+#include "tests/harness/SettingsFile.h"
 #include "tests/harness/XServer.h"
 
 #include <QObject>
@@ -26,13 +27,24 @@ protected:
         QVERIFY2(x.start(&error), qPrintable(error));
     }
 
-    void startSoundAndProgram()
+    // quality: the recording quality the program starts with (see storeQuality), 0 for none.
+    void startSoundAndProgram(int quality = 0)
     {
         pulse = std::make_unique<PulseServer>();
         QString error;
         QVERIFY2(pulse->start(&error), qPrintable(error));
         feeder = std::make_unique<PcmFeeder>(pulse->fifoPath(), pulse->sourceFormat());
         app = std::make_unique<AppUnderTest>(pulse->environment(x.environment()));
+        if (quality != 0)
+            storeQuality(quality);
+    }
+
+    // The recording quality the program starts with: 1 High, 2 Mid, 3 Low.
+    void storeQuality(int code)
+    {
+        QVERIFY(writeSettingsFile(
+            app->home(),
+            QStringLiteral("\"Quality\"=dword:%1").arg(code, 8, 10, QLatin1Char('0')).toUtf8()));
     }
 
     void endSoundAndProgram()
