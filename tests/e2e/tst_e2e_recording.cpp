@@ -1,11 +1,8 @@
 // The real program records what the sound server hears: a private X display, a private
 // PulseAudio server whose default input the test feeds, and the program driven by its hot
 // keys from another client's focus.
-#include "tests/harness/AppUnderTest.h"
 #include "tests/harness/FocusedClient.h"
-#include "tests/harness/PulseServer.h"
-#include "tests/harness/SettingsFile.h"
-#include "tests/harness/XServer.h"
+#include "tests/harness/SoundAppTest.h"
 #include "tests/platform/SoundChecks.h"
 #include "tests/platform/WavTestFiles.h"
 
@@ -20,14 +17,10 @@ namespace
 constexpr int Deadline = 20000;
 }
 
-class TestE2eRecording : public QObject
+class TestE2eRecording : public SoundAppTest
 {
     Q_OBJECT
 
-    XServer x;
-    std::unique_ptr<PulseServer> pulse;
-    std::unique_ptr<PcmFeeder> feeder;
-    std::unique_ptr<AppUnderTest> app;
     FocusedClient other;
 
     QString recording(int n) const
@@ -42,13 +35,6 @@ class TestE2eRecording : public QObject
     {
         const QString streams = captureStreams();
         return streams.isEmpty() || !streams.contains(QLatin1String("Corked: no"));
-    }
-
-    void storeQuality(int code)
-    {
-        QVERIFY(writeSettingsFile(
-            app->home(),
-            QStringLiteral("\"Quality\"=dword:%1").arg(code, 8, 10, QLatin1Char('0')).toUtf8()));
     }
 
     // Waits until the file's header declares at least `seconds` of sound.
@@ -84,27 +70,12 @@ class TestE2eRecording : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(x.start(&error), qPrintable(error));
-    }
-
-    void init()
-    {
-        pulse = std::make_unique<PulseServer>();
-        QString error;
-        QVERIFY2(pulse->start(&error), qPrintable(error));
-        feeder = std::make_unique<PcmFeeder>(pulse->fifoPath(), pulse->sourceFormat());
-        app = std::make_unique<AppUnderTest>(pulse->environment(x.environment()));
-    }
-
+    void initTestCase() { startDisplay(); }
+    void init() { startSoundAndProgram(); }
     void cleanup()
     {
         other.stop();
-        app.reset();
-        feeder.reset();
-        pulse.reset();
+        endSoundAndProgram();
     }
 
     // The stored quality chooses the recording's format; what each format records is the

@@ -24,6 +24,12 @@ public:
     bool start(const QStringList& args = {});
     void stop();
     bool running() const { return process_.state() == QProcess::Running; }
+    // Ended by returning from main with 0, not by a signal or a crash.
+    bool exitedCleanly() const
+    {
+        return process_.state() == QProcess::NotRunning &&
+               process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+    }
     qint64 pid() const { return process_.processId(); }
     QString windowId() const { return window_; }
     // What the program has written to its standard error so far.

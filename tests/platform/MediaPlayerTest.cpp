@@ -101,7 +101,9 @@ void MediaPlayerTest::commandsNeedAnOpenDevice()
     using Command = std::function<void(TMediaPlayer&)>;
     QFETCH(Command, command);
     TMediaPlayer player;
-    player.setFileName(newRecording(LowQuality, "never-opened.wav"));
+    player.setFileName(newRecording(
+        LowQuality,
+        QStringLiteral("never-opened-%1.wav").arg(QLatin1String(QTest::currentDataTag()))));
     QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, command(player));
     player.Close(); // closing a closed device is no error
     QVERIFY(!player.isOpen());
