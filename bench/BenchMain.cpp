@@ -1,5 +1,6 @@
 // Prints the recorder's figures as Markdown: the long recording beside parec, start and stop
-// latency, idle cost, start-up and kill -9. Each group runs against the real program on a
+// latency, idle cost, start-up, kill -9, memory beside a bare Qt window, the volume slider and
+// the syncs to the disk. Each group runs against the real program on a
 // private X display with a private PulseAudio server; the encoder group runs sonvelle-encoder
 // beside the lame and flac commands.
 #include "bench/Groups.h"
@@ -61,7 +62,7 @@ int main(int argc, char** argv)
     const QCommandLineOption only(
         QStringLiteral("only"),
         QStringLiteral("Groups to run, comma-separated: fast, paced, latency, idle, startup, "
-                       "kill, encoder."),
+                       "kill, memory, volume, disk, encoder."),
         QStringLiteral("groups"));
     const QCommandLineOption encoderOnly(
         QStringLiteral("encoder"), QStringLiteral("The encoder group alone (--only encoder)."));
@@ -70,7 +71,7 @@ int main(int argc, char** argv)
 
     BenchOptions options;
     if (parser.isSet(quick))
-        options = {60, 8, 5, 5, 3, 10};
+        options = {60, 8, 5, 5, 3, 10, 3, 30};
     if (parser.isSet(seconds))
         options.soundSeconds = parser.value(seconds).toDouble();
     if (parser.isSet(speed))
@@ -94,6 +95,9 @@ int main(int argc, char** argv)
         {QStringLiteral("idle"), [&] { return measureIdleCost(x, options); }},
         {QStringLiteral("startup"), [&] { return measureStartUp(x, options); }},
         {QStringLiteral("kill"), [&] { return measureKills(x, options); }},
+        {QStringLiteral("memory"), [&] { return measureMemory(x, options); }},
+        {QStringLiteral("volume"), [&] { return measureVolumeSlider(); }},
+        {QStringLiteral("disk"), [&] { return measureDiskSyncs(x, options); }},
         {QStringLiteral("encoder"), [&] { return measureEncoder(options); }},
     };
     QStringList selected = parser.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts);

@@ -13,6 +13,8 @@ struct BenchOptions {
     int idleSeconds = 30;
     int startUps = 10;
     int kills = 50;
+    int memoryRuns = 5;    // launches of the program and of the bare window each
+    int syncSeconds = 120; // of the real-time recording whose syncs are traced
 };
 
 // A measurement that could not be made; its group prints the reason instead of figures.
@@ -26,5 +28,9 @@ FigureTable measureLatency(const XServer& x, const BenchOptions& options);
 FigureTable measureIdleCost(const XServer& x, const BenchOptions& options);
 FigureTable measureStartUp(const XServer& x, const BenchOptions& options);
 FigureTable measureKills(const XServer& x, const BenchOptions& options);
+FigureTable measureMemory(const XServer& x, const BenchOptions& options);
+FigureTable measureDiskSyncs(const XServer& x, const BenchOptions& options);
+// The volume slider in process against a private sound server; needs no display.
+FigureTable measureVolumeSlider();
 // sonvelle-encoder against the lame and flac commands; needs no display.
 FigureTable measureEncoder(const BenchOptions& options);

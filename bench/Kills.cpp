@@ -25,6 +25,7 @@ bool soxOpens(const QString& path)
 FigureTable measureKills(const XServer& x, const BenchOptions& options)
 {
     constexpr int LatestKillMs = 3000;
+    constexpr int MaxMissingMs = 100;
     BenchRig rig(x);
     rig.start();
     CounterFeeder& feeder = rig.feeder();
@@ -66,7 +67,8 @@ FigureTable measureKills(const XServer& x, const BenchOptions& options)
     table.addRow({QStringLiteral("Sound missing at the kill, median ms"), number(median(missingMs)),
                   QStringLiteral("–"), QStringLiteral("–")});
     table.addRow({QStringLiteral("Sound missing at the kill, worst ms"), number(worst(missingMs)),
-                  QStringLiteral("≤ 500"), metCell(worst(missingMs) <= 500)});
+                  QStringLiteral("≤ %1").arg(MaxMissingMs),
+                  metCell(worst(missingMs) <= MaxMissingMs)});
     table.addNote(
         QStringLiteral(
             "Killed at a random moment 0–%1 s after the capture stream ran; missing = frames fed "

@@ -180,11 +180,22 @@ FigureTable longRecordingTable(const LongRun& run, const BenchOptions& options, 
 
     row(QStringLiteral("Wall seconds (feed start to last frame on disk)"),
         [](const Side& s) { return number(s.lastGrowthMs / 1000.0); });
+    // Held against parec when the sound comes at a steady pace; fed as fast as the server
+    // takes it, every recorder loses most of it and the figure is for information.
+    constexpr double MaxCpuRatio = 1.10;
+    const bool paced = speed != CounterFeeder::AsFastAsTaken;
     row(
         QStringLiteral("CPU seconds (user + system)"),
         [](const Side& s) { return number(s.cpu, 2); },
-        QStringLiteral("≤ 1.5 × parec's (%1)").arg(number(1.5 * parec.cpu, 2)),
-        metCell(me.cpu <= 1.5 * parec.cpu));
+        paced ? QStringLiteral("≤ %1 × parec's (%2)")
+                    .arg(number(MaxCpuRatio, 2), number(MaxCpuRatio * parec.cpu, 2))
+              : QStringLiteral("–"),
+        paced ? metCell(me.cpu <= MaxCpuRatio * parec.cpu) : QStringLiteral("–"));
+    row(
+        QStringLiteral("CPU ratio to parec"),
+        [&](const Side& s) { return number(s.cpu / qMax(parec.cpu, 1e-9), 2); },
+        paced ? QStringLiteral("≤ %1").arg(number(MaxCpuRatio, 2)) : QStringLiteral("–"),
+        paced ? metCell(me.cpu <= MaxCpuRatio * parec.cpu) : QStringLiteral("–"));
     row(QStringLiteral("Context switches, all threads"),
         [](const Side& s) { return QString::number(s.switches); });
     row(QStringLiteral("Peak RSS (VmHWM), MiB"), [](const Side& s) { return mib(s.peakRss); });

@@ -3,6 +3,7 @@
 #include "bench/CounterScan.h"
 #include "bench/Figures.h"
 #include "bench/KeyFigures.h"
+#include "bench/SyncTrace.h"
 #include "tests/platform/WavTestFiles.h"
 
 #include <QTemporaryDir>
@@ -116,6 +117,40 @@ private slots:
                                                        atCapture, atCapture + 2 * Rate);
         QCOMPARE(killed.intact, intact);
         QCOMPARE(ms(killed.missing), missingMs);
+    }
+
+    // What strace writes while attached to the capture thread: the syncs every 2 s, one that
+    // failed, and a call cut short when strace detached, which has no duration to count.
+    void syncTraceFigures()
+    {
+        const QByteArray log = "1765600000.000100 fdatasync(7)          = 0 <0.001500>\n"
+                               "1765600002.000100 fdatasync(7)          = 0 <0.012000>\n"
+                               "1765600004.500100 fdatasync(7)          = -1 EIO (Input/output "
+                               "error) <0.000200>\n"
+                               "1765600006.000100 fdatasync(7)          = 0 <0.002500>\n"
+                               "1765600008.000100 fdatasync(7 <unfinished ...>) = ?\n"
+                               "1765600008.100000 +++ exited with 0 +++\n";
+        const QList<SyncCall> calls = parseSyncTrace(log);
+        QCOMPARE(calls.size(), 4);
+        QCOMPARE(calls[1].at, 1765600002.0001);
+        QCOMPARE(calls[1].seconds, 0.012);
+        QVERIFY(calls[2].failed);
+        QVERIFY(!calls[3].failed);
+
+        const SyncFigures figures = syncFigures(calls);
+        QCOMPARE(figures.calls, 4);
+        QCOMPARE(figures.failed, 1);
+        // Times since the epoch carry a fraction of a microsecond of rounding.
+        QVERIFY(qAbs(figures.perMinute - 30.0) < 1e-3); // 3 gaps over 6 s
+        QVERIFY(qAbs(figures.longestGap - 2.5) < 1e-6);
+        QCOMPARE(figures.worstStall, 0.012);
+        QCOMPARE(figures.medianStall, 0.002);
+    }
+
+    void syncFiguresOfTooFewCalls()
+    {
+        QCOMPARE(syncFigures({}).perMinute, 0.0);
+        QCOMPARE(syncFigures({{1765600000.0, 0.001, false}}).perMinute, 0.0);
     }
 
     void headerThatDeclaresMoreThanIsThereDoesNotFit()
