@@ -53,6 +53,12 @@ BenchRig::KeyMoment BenchRig::key(const QString& combination) const
     return moment;
 }
 
+void BenchRig::startRecording(int captures) const
+{
+    if (key(QStringLiteral("ctrl+r")).atExit < 0 || !waitForCaptures(captures))
+        throw BenchFailure("Ctrl+R did not start a capture");
+}
+
 QString recordingPath(const AppUnderTest& app, int n)
 {
     return app.programDirectory() + QStringLiteral("Sonvelle%1.wav").arg(n);

@@ -39,6 +39,9 @@ public:
         qint64 atExit = -1; // -1 when xdotool failed
     };
     KeyMoment key(const QString& combination) const;
+    // Presses Ctrl+R and waits until `captures` record streams run (the program's and any
+    // other recorder's started before); throws BenchFailure when they do not.
+    void startRecording(int captures = 1) const;
 
 private:
     const XServer& x_;

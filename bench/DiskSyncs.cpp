@@ -65,8 +65,7 @@ FigureTable measureDiskSyncs(const XServer& x, const BenchOptions& options)
     BenchRig rig(x);
     rig.start();
     const auto app = rig.startedApp();
-    if (rig.key(QStringLiteral("ctrl+r")).atExit < 0 || !rig.waitForCaptures(1))
-        throw BenchFailure("Ctrl+R did not start a capture");
+    rig.startRecording();
     QTemporaryDir logDir;
     const QString logPath = logDir.filePath(QStringLiteral("syncs.log"));
     SyncTracer tracer(captureThread(app->pid()), logPath);

@@ -48,9 +48,7 @@ FigureTable measureIdleCost(const XServer& x, const BenchOptions& options)
     const IdleSample fresh = sampleIdle(app->pid(), options.idleSeconds);
 
     // The same window after one recording: its timer and capture must be gone again.
-    rig.key(QStringLiteral("ctrl+r"));
-    if (!rig.waitForCaptures(1))
-        throw BenchFailure("Ctrl+R did not start a capture");
+    rig.startRecording();
     rig.feeder().feed(rig.format().rate, 1.0);
     waitUntil([&] { return !rig.feeder().busy(); });
     rig.key(QStringLiteral("ctrl+s"));

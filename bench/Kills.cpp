@@ -40,9 +40,7 @@ FigureTable measureKills(const XServer& x, const BenchOptions& options)
                                    .arg(i + 1)
                                    .arg(app->errorOutput())
                                    .toStdString());
-        const qint64 atKey = rig.key(QStringLiteral("ctrl+r")).atExit;
-        if (atKey < 0 || !rig.waitForCaptures(1))
-            throw BenchFailure("Ctrl+R did not start a capture");
+        rig.startRecording();
         const qint64 atCapture = feeder.framesFed();
         std::this_thread::sleep_for(
             std::chrono::milliseconds(QRandomGenerator::global()->bounded(LatestKillMs)));

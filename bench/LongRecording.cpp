@@ -107,8 +107,7 @@ void recordLong(BenchRig& rig, const BenchOptions& options, double speed, LongRu
             throw BenchFailure("parec did not start");
         side.pid = parecs[i].processId();
     }
-    if (rig.key(QStringLiteral("ctrl+r")).atExit < 0 || !rig.waitForCaptures(3))
-        throw BenchFailure("the program and the parecs did not all start capturing");
+    rig.startRecording(3); // the program's capture beside the parecs'
     run.sides[0].pid = app->pid();
     run.sides[0].path = recordingPath(*app, 1);
     for (Side& side : run.sides) {
