@@ -132,7 +132,7 @@ void RecordingSession::onDevice(std::chrono::milliseconds limit,
 
 RecordingSession::Numbering RecordingSession::numbering() const
 {
-    return {c_.base->text(), tag(c_.base)};
+    return {c_.base->text(), tag(c_.base), tag(c_.base)};
 }
 
 std::optional<RecordingSession::Rollover> RecordingSession::rollOver(TMediaPlayer& device,
@@ -161,7 +161,8 @@ std::optional<RecordingSession::Rollover> RecordingSession::rollOver(TMediaPlaye
 void RecordingSession::applyRollover(const std::optional<Rollover>& rollover,
                                      const Numbering& numbering)
 {
-    setTag(c_.base, numbering.counter);
+    if (numbering.counter != numbering.counterAtStart)
+        setTag(c_.base, numbering.counter);
     if (!rollover)
         return;
     listCompleted(rollover->completedFile);
