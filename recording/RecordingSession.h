@@ -92,6 +92,7 @@ private:
                   std::function<void(const Outcome&)> then);
 
     void startRecording();
+    void recordFailed(std::function<void(TMediaPlayer&)> cleanUp);
     void pauseOrResume();
     void stopRecording(std::function<void()> after);
     void togglePlayback();
