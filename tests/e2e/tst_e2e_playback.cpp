@@ -1,0 +1,120 @@
+// Playing the current file while the sound server comes and goes: the real program on a private
+// X display and a private PulseAudio server, heard on the server's null sink.
+#include "tests/harness/AppUnderTest.h"
+#include "tests/harness/PulseServer.h"
+#include "tests/harness/SettingsFile.h"
+#include "tests/harness/XServer.h"
+#include "tests/platform/SoundChecks.h"
+#include "tests/platform/WavTestFiles.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace
+{
+constexpr int Deadline = 20000;
+constexpr double ToneSeconds = 1.0;
+const PcmFormat Heard{44100, 2};
+
+// Where the window's controls are, in window coordinates.
+constexpr QPoint PlayButton{108, 315};
+constexpr QRect PlayIndicator{88, 312, 8, 8};
+
+// A 16-bit stereo WAV of a 440 Hz tone.
+QByteArray toneWav()
+{
+    const QByteArray pcm = sineTone(440)(Heard, 0, int(ToneSeconds * Heard.rate));
+    return presetHeader(quint16(Heard.channels), 16, quint32(Heard.rate), quint32(pcm.size()))
+               .left(44) +
+           pcm;
+}
+} // namespace
+
+class TestE2ePlayback : public QObject
+{
+    Q_OBJECT
+
+    XServer x;
+    std::unique_ptr<PulseServer> pulse;
+    std::unique_ptr<AppUnderTest> app;
+    QTemporaryDir dir;
+
+    void click(QPoint at)
+    {
+        app->xdotool({"mousemove", "--window", app->windowId(), QString::number(at.x()),
+                      QString::number(at.y()), "click", "1"});
+    }
+    bool indicatorShown()
+    {
+        const QString png = dir.filePath(QStringLiteral("window.png"));
+        const QImage shot = app->screenshot(png) ? QImage(png) : QImage();
+        return !shot.isNull() && shot.pixelColor(PlayIndicator.center()) == QColor(0, 255, 0);
+    }
+
+    // Clicks Play and checks that the whole tone reaches the server's output.
+    void playIsHeard()
+    {
+        MonitorRecorder monitor(pulse->environment(), pulse->sinkMonitor(), Heard);
+        QVERIFY(monitor.start());
+        QVERIFY(waitUntil([&] { return !pulse->recordingStreams().trimmed().isEmpty(); }));
+        click(PlayButton);
+        QVERIFY2(waitUntil([&] { return indicatorShown(); }, Deadline),
+                 qPrintable(app->errorOutput()));
+        const int wholeTone = int(0.9 * ToneSeconds * Heard.rate);
+        QVERIFY2(
+            waitUntil([&] { return loudness(monitor.recorded(), 2).loud > wholeTone; }, Deadline),
+            qPrintable(app->errorOutput()));
+        const double hertz =
+            toneFrequency(trimSilence(firstChannel(monitor.recorded(), 2, 16)), Heard.rate);
+        QVERIFY2(std::abs(hertz - 440) < 440 * 0.02, qPrintable(QString::number(hertz)));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(x.start(&error), qPrintable(error));
+        QVERIFY(dir.isValid());
+    }
+
+    void init()
+    {
+        pulse = std::make_unique<PulseServer>();
+        QString error;
+        QVERIFY2(pulse->start(&error), qPrintable(error));
+        app = std::make_unique<AppUnderTest>(pulse->environment(x.environment()));
+        const QString tone = dir.filePath(QStringLiteral("tone.wav"));
+        QVERIFY(writeFile(tone, toneWav()));
+        QVERIFY(writeSettingsFile(app->home(), "\"Quality\"=dword:00000001\n\"FilePath\"=\"" +
+                                                   tone.toUtf8() + "\""));
+    }
+
+    void cleanup()
+    {
+        app.reset();
+        pulse.reset();
+    }
+
+    // The server killed and started again on the same address while the window stays open:
+    // the next Play is heard on the new server.
+    void playIsHeardOnARestartedServer()
+    {
+        QVERIFY(app->start());
+        playIsHeard();
+        click(PlayButton); // the second click ends the playback
+        QVERIFY(waitUntil([&] { return !indicatorShown(); }, Deadline));
+
+        QVERIFY(::kill(pid_t(pulse->pid()), SIGKILL) == 0);
+        pulse->stop();
+        QString error;
+        QVERIFY2(pulse->start(&error), qPrintable(error));
+        playIsHeard();
+        QVERIFY(app->running());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestE2ePlayback)
+#include "tst_e2e_playback.moc"
