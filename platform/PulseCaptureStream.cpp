@@ -44,11 +44,9 @@ QString PulseCaptureStream::start()
     pa_buffer_attr attr{};
     attr.maxlength = quint32(-1);
     attr.fragsize = quint32(pa_usec_to_bytes(FragmentUsec, &sampleFormat));
-    const QString cannot = QStringLiteral("the sound input cannot be opened");
-    if (pa_stream_connect_record(stream_->get(), nullptr, &attr, PA_STREAM_ADJUST_LATENCY) < 0)
-        return cannot + QStringLiteral(": ") +
-               QString::fromUtf8(pa_strerror(pa_context_errno(connection_.context())));
-    return stream_->waitUntilRunning(cannot);
+    return stream_->waitUntilRunning(
+        pa_stream_connect_record(stream_->get(), nullptr, &attr, PA_STREAM_ADJUST_LATENCY),
+        QStringLiteral("the sound input cannot be opened"));
 }
 
 QByteArray PulseCaptureStream::readAll()
@@ -78,9 +76,8 @@ void PulseCaptureStream::onRead(pa_stream* stream, size_t, void* self)
     size_t bytes = 0;
     while (pa_stream_readable_size(stream) > 0) {
         if (pa_stream_peek(stream, &data, &bytes) < 0) {
-            me->stream_->lose(
-                QStringLiteral("cannot read the sound input: ") +
-                QString::fromUtf8(pa_strerror(pa_context_errno(pa_stream_get_context(stream)))));
+            me->stream_->lose(QStringLiteral("cannot read the sound input: ") +
+                              me->stream_->lastError());
             return;
         }
         if (bytes == 0)

@@ -5,11 +5,6 @@
 namespace
 {
 
-QString pulseError(pa_context* context)
-{
-    return QString::fromUtf8(pa_strerror(pa_context_errno(context)));
-}
-
 pa_usec_t microseconds(std::chrono::milliseconds limit)
 {
     return pa_usec_t(std::max<std::chrono::milliseconds::rep>(limit.count(), 0)) * PA_USEC_PER_MSEC;
@@ -60,9 +55,9 @@ QString PulseConnection::connect(std::chrono::milliseconds limit)
     pa_context_set_state_callback(context_, &PulseConnection::onContextState, this);
     setTimeLimit(limit);
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        return noServer + pulseError(context_);
+        return noServer + lastError();
     if (!wait([this] { return pa_context_get_state(context_) == PA_CONTEXT_READY; }))
-        return timedOut_ ? failure() : noServer + pulseError(context_);
+        return timedOut_ ? failure() : noServer + lastError();
     return {};
 }
 
@@ -106,7 +101,12 @@ QString PulseConnection::failure() const
 {
     if (timedOut_)
         return QStringLiteral("the sound server does not answer");
-    return QStringLiteral("the sound server went away: ") + pulseError(context_);
+    return QStringLiteral("the sound server went away: ") + lastError();
+}
+
+QString PulseConnection::lastError() const
+{
+    return QString::fromUtf8(pa_strerror(pa_context_errno(context_)));
 }
 
 void PulseConnection::wake() const

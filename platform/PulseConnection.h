@@ -57,6 +57,8 @@ public:
     [[nodiscard]] bool finish(pa_operation* operation);
     // Why the last wait failed.
     QString failure() const;
+    // The lock held: libpulse's text for the last error on this connection.
+    QString lastError() const;
     // From a callback on the loop's thread: a wait looks again.
     void wake() const;
 

@@ -17,11 +17,6 @@ constexpr pa_usec_t BufferUsec = 250000;
 // How long connecting and opening the stream may take before the server counts as not answering.
 constexpr auto StartLimit = 2000ms;
 
-QString lastError(pa_stream* stream)
-{
-    return QString::fromUtf8(pa_strerror(pa_context_errno(pa_stream_get_context(stream))));
-}
-
 } // namespace
 
 PulsePlaybackStream::PulsePlaybackStream(QIODevice& source, int sampleRate, int channels)
@@ -62,11 +57,10 @@ QString PulsePlaybackStream::start()
     attr.tlength = quint32(pa_usec_to_bytes(BufferUsec, &format));
     attr.prebuf = quint32(-1);
     attr.minreq = quint32(-1);
-    const QString cannot = QStringLiteral("the sound output cannot be opened");
-    if (pa_stream_connect_playback(stream_->get(), nullptr, &attr, PA_STREAM_ADJUST_LATENCY,
-                                   nullptr, nullptr) < 0)
-        return cannot + QStringLiteral(": ") + lastError(stream_->get());
-    return stream_->waitUntilRunning(cannot);
+    return stream_->waitUntilRunning(pa_stream_connect_playback(stream_->get(), nullptr, &attr,
+                                                                PA_STREAM_ADJUST_LATENCY, nullptr,
+                                                                nullptr),
+                                     QStringLiteral("the sound output cannot be opened"));
 }
 
 void PulsePlaybackStream::setCorked(bool corked)
@@ -84,26 +78,29 @@ void PulsePlaybackStream::onWrite(pa_stream* stream, size_t bytes, void* self)
 void PulsePlaybackStream::fill(pa_stream* stream, size_t bytes)
 {
     const size_t frameBytes = size_t(channels_) * 2;
+    auto cannotWrite = [this] {
+        stream_->lose(QStringLiteral("cannot write to the sound output: ") + stream_->lastError());
+    };
     while (!drain_ && bytes >= frameBytes) {
         void* data = nullptr;
-        if (pa_stream_begin_write(stream, &data, &bytes) < 0 || !data) {
-            stream_->lose(QStringLiteral("cannot write to the sound output: ") + lastError(stream));
+        if (pa_stream_begin_write(stream, &data, &bytes) < 0 || !data)
+            return cannotWrite();
+        bytes -= bytes % frameBytes;
+        if (bytes == 0) { // the server asks again once a whole frame fits
+            pa_stream_cancel_write(stream);
             return;
         }
-        const qint64 read =
-            source_.read(static_cast<char*>(data), qint64(bytes - bytes % frameBytes));
+        const qint64 read = source_.read(static_cast<char*>(data), qint64(bytes));
         if (read <= 0) { // the end, or a file that cannot be read on: what it had plays out
             pa_stream_cancel_write(stream);
             drain_ = pa_stream_drain(stream, &PulsePlaybackStream::onDrained, this);
             if (!drain_)
                 stream_->lose(QStringLiteral("the sound output cannot finish: ") +
-                              lastError(stream));
+                              stream_->lastError());
             return;
         }
-        if (pa_stream_write(stream, data, size_t(read), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
-            stream_->lose(QStringLiteral("cannot write to the sound output: ") + lastError(stream));
-            return;
-        }
+        if (pa_stream_write(stream, data, size_t(read), nullptr, 0, PA_SEEK_RELATIVE) < 0)
+            return cannotWrite();
         bytes = pa_stream_writable_size(stream);
         if (bytes == size_t(-1))
             bytes = 0; // a broken stream reports itself through its state

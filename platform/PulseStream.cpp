@@ -38,16 +38,17 @@ PulseStream::~PulseStream()
     pa_stream_unref(stream_);
 }
 
-QString PulseStream::waitUntilRunning(const QString& cannot)
+QString PulseStream::waitUntilRunning(int connected, const QString& cannot)
 {
+    if (connected < 0)
+        return cannot + QStringLiteral(": ") + lastError();
     pa_stream* stream = stream_;
     const bool settled =
         connection_.wait([stream] { return pa_stream_get_state(stream) != PA_STREAM_CREATING; });
     if (!settled)
         return cannot + QStringLiteral(": ") + connection_.failure();
     if (pa_stream_get_state(stream_) != PA_STREAM_READY)
-        return cannot + QStringLiteral(": ") +
-               QString::fromUtf8(pa_strerror(pa_context_errno(connection_.context())));
+        return cannot + QStringLiteral(": ") + lastError();
     running_ = true;
     return {};
 }

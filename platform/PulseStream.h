@@ -29,9 +29,10 @@ public:
 
     pa_stream* get() const { return stream_; }
 
-    // After pa_stream_connect_record/playback: waits until the stream runs, within the
-    // connection's deadline. Empty, or why not (after `cannot`).
-    [[nodiscard]] QString waitUntilRunning(const QString& cannot);
+    // With what pa_stream_connect_record/playback returned: waits until the stream runs,
+    // within the connection's deadline. Empty, or why not (after `cannot`).
+    [[nodiscard]] QString waitUntilRunning(int connected, const QString& cannot);
+    QString lastError() const { return connection_.lastError(); }
     void lose(const QString& reason); // reports the loss once, if the stream ran
     void setCorked(bool corked);      // takes effect on the server shortly; nothing waits
 

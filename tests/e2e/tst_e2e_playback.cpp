@@ -26,10 +26,8 @@ constexpr QRect PlayIndicator{88, 312, 8, 8};
 // A 16-bit stereo WAV of a 440 Hz tone.
 QByteArray toneWav()
 {
-    const QByteArray pcm = sineTone(440)(Heard, 0, int(ToneSeconds * Heard.rate));
-    return presetHeader(quint16(Heard.channels), 16, quint32(Heard.rate), quint32(pcm.size()))
-               .left(44) +
-           pcm;
+    return pcmWav(quint16(Heard.channels), quint32(Heard.rate),
+                  sineTone(440)(Heard, 0, int(ToneSeconds * Heard.rate)));
 }
 } // namespace
 

@@ -25,10 +25,8 @@ constexpr double LoudShare = 0.93;
 
 QByteArray toneWav(double seconds)
 {
-    const QByteArray pcm = sineTone(440)(Heard, 0, int(seconds * Heard.rate));
-    return presetHeader(quint16(Heard.channels), 16, quint32(Heard.rate), quint32(pcm.size()))
-               .left(44) +
-           pcm;
+    return pcmWav(quint16(Heard.channels), quint32(Heard.rate),
+                  sineTone(440)(Heard, 0, int(seconds * Heard.rate)));
 }
 
 } // namespace
