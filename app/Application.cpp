@@ -22,6 +22,26 @@ void TApplication::ShowException(const std::exception& error)
     box.exec();
 }
 
+void TApplication::quitWithWindow(QWidget& window)
+{
+    mainWindow_ = &window;
+    window.installEventFilter(this);
+}
+
+bool TApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    // Seen before the window handles it; whether it closed is known once it has.
+    if (event->type() == QEvent::Close && watched == mainWindow_)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (mainWindow_ && !mainWindow_->isVisible())
+                    quit();
+            },
+            Qt::QueuedConnection);
+    return QApplication::eventFilter(watched, event);
+}
+
 void preferXWayland(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 
 #include <exception>
 
@@ -15,6 +16,17 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     static void ShowException(const std::exception& error);
+
+    // Ends the program when `window` closes, whatever other windows of ours are still open:
+    // they are closed, every event loop ends and exec returns, so the objects of main go the
+    // usual way (a recording completed, the device closed, the hot keys released).
+    void quitWithWindow(QWidget& window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> mainWindow_;
 };
 
 // A command for a signal connection that shows its exception in the error box right where

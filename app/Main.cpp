@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -177,7 +178,8 @@ void TFrmMain::Exit1Click()
 }
 void TFrmMain::WavMp31Click()
 {
-    ExternalPrograms::WavMp31Click(programDirectory());
+    ExternalPrograms::WavMp31Click(programDirectory(),
+                                   sMMRecorded->toPlainText().split(u'\n', Qt::SkipEmptyParts));
 }
 void TFrmMain::AudioProperty1Click()
 {

@@ -1,6 +1,7 @@
 // Prints the recorder's figures as Markdown: the long recording beside parec, start and stop
 // latency, idle cost, start-up and kill -9. Each group runs against the real program on a
-// private X display with a private PulseAudio server.
+// private X display with a private PulseAudio server; the encoder group runs sonvelle-encoder
+// beside the lame and flac commands.
 #include "bench/Groups.h"
 #include "tests/harness/XServer.h"
 
@@ -60,9 +61,11 @@ int main(int argc, char** argv)
     const QCommandLineOption only(
         QStringLiteral("only"),
         QStringLiteral("Groups to run, comma-separated: fast, paced, latency, idle, startup, "
-                       "kill."),
+                       "kill, encoder."),
         QStringLiteral("groups"));
-    parser.addOptions({quick, seconds, speed, only});
+    const QCommandLineOption encoderOnly(
+        QStringLiteral("encoder"), QStringLiteral("The encoder group alone (--only encoder)."));
+    parser.addOptions({quick, seconds, speed, only, encoderOnly});
     parser.process(application);
 
     BenchOptions options;
@@ -91,8 +94,11 @@ int main(int argc, char** argv)
         {QStringLiteral("idle"), [&] { return measureIdleCost(x, options); }},
         {QStringLiteral("startup"), [&] { return measureStartUp(x, options); }},
         {QStringLiteral("kill"), [&] { return measureKills(x, options); }},
+        {QStringLiteral("encoder"), [&] { return measureEncoder(options); }},
     };
-    const QStringList selected = parser.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QStringList selected = parser.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (parser.isSet(encoderOnly))
+        selected << QStringLiteral("encoder");
 
     const QString revision = qEnvironmentVariable("SONVELLE_REVISION");
     print(

@@ -1,5 +1,7 @@
 #include "bench/CounterFeeder.h"
 
+#include "bench/CounterScan.h"
+
 #include <QFile>
 
 #include <chrono>
@@ -38,13 +40,12 @@ void CounterFeeder::feed(qint64 frames, double speed)
 void CounterFeeder::run(qint64 frames, double speed)
 {
     using Clock = std::chrono::steady_clock;
-    const PcmGenerator counter = sampleCounter();
     // 1 ms blocks when paced; blocks of the pipe's own size when as fast as taken.
     const int block = speed > 0 ? qMax(1, int(format_.rate * speed / 1000)) : 16384;
     const auto begin = Clock::now();
     for (qint64 done = 0; !quit_ && (frames == Endless || done < frames);) {
         const int n = frames == Endless ? block : int(qMin<qint64>(block, frames - done));
-        const QByteArray bytes = counter(format_, framesFed_, n);
+        const QByteArray bytes = wideCounter(framesFed_, n);
         for (qsizetype at = 0; at < bytes.size();) {
             const ssize_t written = ::write(fd_, bytes.constData() + at, size_t(bytes.size() - at));
             if (written <= 0) {

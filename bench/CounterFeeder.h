@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-// Feeds the sample counter (see sampleCounter) into a pipe source's FIFO from a thread of
+// Feeds the counter (see wideCounter) into a pipe source's FIFO from a thread of
 // its own at a chosen pace: a multiple of real time, or as fast as the server takes it.
 // Unlike the tests' PcmFeeder it counts what it has written in steps of a millisecond of
 // sound, so the frame fed at a given moment is known closely.

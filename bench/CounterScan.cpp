@@ -1,12 +1,12 @@
 #include "bench/CounterScan.h"
 
-#include "tests/platform/SoundChecks.h"
-
 #include <QFile>
 #include <QtEndian>
 
 namespace
 {
+
+constexpr int FrameBytes = CounterChannels * 2;
 
 // Finds the data chunk; leaves the file positioned at its first byte.
 bool findData(QFile& file, CounterScan& scan)
@@ -32,7 +32,24 @@ bool findData(QFile& file, CounterScan& scan)
 
 } // namespace
 
-CounterScan scanCounter(const QString& path, int channels)
+QByteArray wideCounter(qint64 first, int frames)
+{
+    QByteArray bytes(qsizetype(frames) * FrameBytes, Qt::Uninitialized);
+    char* at = bytes.data();
+    for (qint64 n = first; n < first + frames; ++n, at += FrameBytes) {
+        qToLittleEndian<quint16>(quint16(n & 0xFFFF), at);
+        qToLittleEndian<quint16>(quint16((n >> 16) & 0xFFFF), at + 2);
+    }
+    return bytes;
+}
+
+qint64 counterFrame(const char* frame)
+{
+    return qint64(qFromLittleEndian<quint16>(frame)) | qint64(qFromLittleEndian<quint16>(frame + 2))
+                                                           << 16;
+}
+
+CounterScan scanCounter(const QString& path, ScanExtent extent)
 {
     CounterScan scan;
     QFile file(path);
@@ -42,25 +59,25 @@ CounterScan scanCounter(const QString& path, int channels)
     scan.found = findData(file, scan);
     if (!scan.found)
         return scan;
-    const int frameBytes = channels * 2;
+    qint64 bytesLeft = extent == ScanExtent::Declared ? qint64(scan.declaredBytes)
+                                                      : scan.fileBytes - scan.dataOffset;
     constexpr qint64 BlockFrames = 256 * 1024;
-    QByteArray carried; // the last frame of the block before, so breaks across blocks count
-    for (;;) {
-        QByteArray block = file.read(BlockFrames * frameBytes);
-        block.truncate(block.size() - block.size() % frameBytes);
+    while (bytesLeft >= FrameBytes) {
+        QByteArray block = file.read(qMin(BlockFrames * FrameBytes, bytesLeft));
+        block.truncate(block.size() - block.size() % FrameBytes);
         if (block.isEmpty())
             break;
-        if (scan.frames == 0)
-            scan.first = qFromLittleEndian<quint16>(block.constData());
-        scan.frames += block.size() / frameBytes;
-        scan.breaks += counterBreaks(carried + block, channels);
-        carried = block.right(frameBytes);
-        scan.last = qFromLittleEndian<quint16>(carried.constData());
+        bytesLeft -= block.size();
+        for (const char* at = block.constData(); at < block.constData() + block.size();
+             at += FrameBytes) {
+            const qint64 frame = counterFrame(at);
+            if (scan.frames == 0)
+                scan.firstFrame = frame;
+            else if (frame != scan.lastFrame + 1)
+                ++scan.breaks;
+            scan.lastFrame = frame;
+            ++scan.frames;
+        }
     }
     return scan;
-}
-
-qint64 absoluteFrame(quint16 value, qint64 near)
-{
-    return near + qint16(quint16(value - quint16(near)));
 }

@@ -1,6 +1,7 @@
 #include "bench/Figures.h"
 
 #include <algorithm>
+#include <cmath>
 
 FigureTable::FigureTable(QString title, QStringList columns)
     : title_(std::move(title)), columns_(std::move(columns))
@@ -55,4 +56,12 @@ double median(QList<double> values)
 double worst(const QList<double>& values)
 {
     return values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+double worstAbsolute(const QList<double>& values)
+{
+    double largest = 0;
+    for (double value : values)
+        largest = std::max(largest, std::abs(value));
+    return largest;
 }

@@ -23,4 +23,5 @@ private:
 QString number(double value, int decimals = 1);
 QString metCell(bool met); // "yes" or a bold "**no**"
 double median(QList<double> values);
-double worst(const QList<double>& values); // the largest
+double worst(const QList<double>& values);         // the largest
+double worstAbsolute(const QList<double>& values); // the largest distance from zero

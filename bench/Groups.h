@@ -26,3 +26,5 @@ FigureTable measureLatency(const XServer& x, const BenchOptions& options);
 FigureTable measureIdleCost(const XServer& x, const BenchOptions& options);
 FigureTable measureStartUp(const XServer& x, const BenchOptions& options);
 FigureTable measureKills(const XServer& x, const BenchOptions& options);
+// sonvelle-encoder against the lame and flac commands; needs no display.
+FigureTable measureEncoder(const BenchOptions& options);

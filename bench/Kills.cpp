@@ -2,6 +2,7 @@
 #include "bench/BenchRig.h"
 #include "bench/CounterScan.h"
 #include "bench/Groups.h"
+#include "bench/KeyFigures.h"
 
 #include <QRandomGenerator>
 
@@ -28,7 +29,6 @@ FigureTable measureKills(const XServer& x, const BenchOptions& options)
     rig.start();
     CounterFeeder& feeder = rig.feeder();
     feeder.feed(CounterFeeder::Endless, 1.0);
-    const int frameBytes = rig.format().frameBytes();
 
     int valid = 0;
     QList<double> missingMs;
@@ -50,17 +50,17 @@ FigureTable measureKills(const XServer& x, const BenchOptions& options)
         app->stop();
 
         const QString path = recordingPath(*app, 1);
-        const CounterScan scan = scanCounter(path, rig.format().channels);
-        valid += scan.sizesConsistent() && soxOpens(path) ? 1 : 0;
-        const qint64 firstFrame = scan.frames > 0 ? absoluteFrame(scan.first, atKey) : atCapture;
-        missingMs.append(
-            rig.milliseconds(atKill - firstFrame - qint64(scan.declaredBytes / frameBytes)));
+        const KilledRecording killed =
+            killedRecording(scanCounter(path, ScanExtent::Declared), atCapture, atKill);
+        valid += killed.intact && soxOpens(path) ? 1 : 0;
+        missingMs.append(rig.milliseconds(killed.missing));
     }
 
     FigureTable table(QStringLiteral("kill -9 during a recording (%1 kills)").arg(options.kills),
                       {QStringLiteral("Figure"), QStringLiteral("Value"), QStringLiteral("Target"),
                        QStringLiteral("Met")});
-    table.addRow({QStringLiteral("Files valid (header sizes fit the file, sox opens it)"),
+    table.addRow({QStringLiteral("Files intact (header sizes fit the file, the declared frames are "
+                                 "one unbroken run of the counter, sox opens it)"),
                   QStringLiteral("%1 of %2").arg(valid).arg(options.kills), QStringLiteral("all"),
                   metCell(valid == options.kills)});
     table.addRow({QStringLiteral("Sound missing at the kill, median ms"), number(median(missingMs)),
@@ -70,7 +70,8 @@ FigureTable measureKills(const XServer& x, const BenchOptions& options)
     table.addNote(
         QStringLiteral(
             "Killed at a random moment 0–%1 s after the capture stream ran; missing = frames fed "
-            "from the file's first frame to the kill, less the frames the header declares.")
+            "from the file's first frame to the kill, less the frames the header declares "
+            "(from the frame at which the capture ran when it declares none).")
             .arg(LatestKillMs / 1000));
     return table;
 }

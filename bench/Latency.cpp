@@ -2,6 +2,7 @@
 #include "bench/BenchRig.h"
 #include "bench/CounterScan.h"
 #include "bench/Groups.h"
+#include "bench/KeyFigures.h"
 #include "tests/platform/WavTestFiles.h"
 
 FigureTable measureLatency(const XServer& x, const BenchOptions& options)
@@ -29,11 +30,12 @@ FigureTable measureLatency(const XServer& x, const BenchOptions& options)
         const qint64 atStop = stop.atExit;
         if (!app->waitForCaption(savedCaption(n), 20000) || !rig.waitForCaptures(0))
             throw BenchFailure("Ctrl+S did not save the recording");
-        const CounterScan scan = scanCounter(path, rig.format().channels);
+        const CounterScan scan = scanCounter(path);
         if (scan.frames == 0)
             throw BenchFailure("a recording holds no sound");
-        startMs.append(rig.milliseconds(absoluteFrame(scan.first, atStart) - atStart));
-        stopMs.append(rig.milliseconds(atStop - absoluteFrame(scan.last, atStop) - 1));
+        const KeyLatency latency = keyLatency(scan, atStart, atStop);
+        startMs.append(rig.milliseconds(latency.afterStart));
+        stopMs.append(rig.milliseconds(latency.beforeStop));
         breaks += scan.breaks;
         for (const BenchRig::KeyMoment& key : {start, stop})
             xdotoolMs.append(rig.milliseconds(key.atExit - key.atSpawn));
@@ -44,16 +46,19 @@ FigureTable measureLatency(const XServer& x, const BenchOptions& options)
                       {QStringLiteral("Figure"), QStringLiteral("Median"), QStringLiteral("Worst"),
                        QStringLiteral("Target"), QStringLiteral("Met")});
     table.addRow({QStringLiteral("Sound missing after the Ctrl+R key event, ms"),
-                  number(median(startMs)), number(worst(startMs)), QStringLiteral("< 30"),
-                  metCell(worst(startMs) < 30)});
+                  number(median(startMs)), number(worstAbsolute(startMs)), QStringLiteral("< 30"),
+                  metCell(worstAbsolute(startMs) < 30)});
     table.addRow({QStringLiteral("Sound missing before the Ctrl+S key event, ms"),
-                  number(median(stopMs)), number(worst(stopMs)), QStringLiteral("< 30"),
-                  metCell(worst(stopMs) < 30)});
+                  number(median(stopMs)), number(worstAbsolute(stopMs)), QStringLiteral("< 30"),
+                  metCell(worstAbsolute(stopMs) < 30)});
     table.addNote(
         QStringLiteral("The counter is fed at real time in 1 ms blocks. A key event's moment is "
                        "taken as xdotool's exit (key --delay 0); xdotool ran %1 ms from start "
                        "to exit (median), so the event itself may lie up to that much earlier. "
-                       "A negative figure means the file holds sound fed before the key event.")
+                       "A negative figure means the file holds sound fed before the Ctrl+R or "
+                       "after the Ctrl+S key event; Worst is the largest distance from zero "
+                       "either way. Every frame of the counter names its absolute number, so "
+                       "a figure of any size reads true.")
             .arg(number(median(xdotoolMs))));
     table.addNote(QStringLiteral("Breaks in the counter inside the recordings: %1.").arg(breaks));
     return table;

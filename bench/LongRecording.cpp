@@ -150,11 +150,14 @@ void recordLong(BenchRig& rig, const BenchOptions& options, double speed, LongRu
         parec.terminate();
         parec.waitForFinished(10000);
     }
+    if (!run.saved)
+        throw BenchFailure("the program did not show \"Saved!\" after Ctrl+S");
     for (Side& side : run.sides)
-        side.scan = scanCounter(side.path, format.channels);
+        side.scan = scanCounter(side.path);
 }
 
-FigureTable longRecordingTable(const LongRun& run, const BenchOptions& options, double speed)
+FigureTable longRecordingTable(const LongRun& run, const BenchOptions& options, double speed,
+                               const PcmFormat& format)
 {
     FigureTable table(QStringLiteral("%1 s of CD-quality sound fed %2")
                           .arg(options.soundSeconds)
@@ -196,6 +199,16 @@ FigureTable longRecordingTable(const LongRun& run, const BenchOptions& options, 
         QStringLiteral("Frames lost (fed − recorded)"),
         [&](const Side& s) { return QString::number(lost(s)); }, QStringLiteral("0"),
         metCell(lost(me) == 0));
+    // After the save the header is the file's own account of its length: it must declare
+    // every whole frame on disk.
+    const auto headerFits = [&](const Side& side) {
+        return side.scan.sizesConsistent() &&
+               qint64(side.scan.declaredBytes) == side.scan.frames * format.frameBytes();
+    };
+    row(
+        QStringLiteral("Header declares every frame on disk (sizes fit the file)"),
+        [&](const Side& s) { return headerFits(s) ? QStringLiteral("yes") : QStringLiteral("no"); },
+        QStringLiteral("yes"), metCell(headerFits(me)));
     row(
         QStringLiteral("Breaks in the counter (gaps, repeats)"),
         [](const Side& s) { return QString::number(s.scan.breaks); }, QStringLiteral("0"),
@@ -207,16 +220,14 @@ FigureTable longRecordingTable(const LongRun& run, const BenchOptions& options, 
             .arg(run.frames)
             .arg(number(run.fedMs / 1000.0))
             .arg(number(options.soundSeconds * 1000.0 / double(qMax<qint64>(run.fedMs, 1))))
-            .arg(me.scan.first)
-            .arg(parec.scan.first)
-            .arg(run.sides[2].scan.first));
+            .arg(me.scan.firstFrame)
+            .arg(parec.scan.firstFrame)
+            .arg(run.sides[2].scan.firstFrame));
     table.addNote(QStringLiteral("CPU seconds by thread, from its start to the end of the sound: "
                                  "Sonvelle: %1; parec: %2; parec, 20 ms fragments: %3.")
                       .arg(me.threadCpu.join(QStringLiteral(", ")),
                            parec.threadCpu.join(QStringLiteral(", ")),
                            run.sides[2].threadCpu.join(QStringLiteral(", "))));
-    if (!run.saved)
-        table.addNote(QStringLiteral("**The program did not show \"Saved!\" after Ctrl+S.**"));
     return table;
 }
 
@@ -228,5 +239,5 @@ FigureTable measureLongRecording(const XServer& x, const BenchOptions& options, 
     rig.start();
     LongRun run;
     recordLong(rig, options, speed, run);
-    return longRecordingTable(run, options, speed);
+    return longRecordingTable(run, options, speed, rig.format());
 }

@@ -13,7 +13,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Sonvelle (its window says \"Vexa 录音机\") records the desktop's default input into numbered
 PCM WAV files: it pauses, resumes, stops and saves, plays the current file back, sets the
 output volume and offers three recording qualities and five window skins. Ctrl+R, Ctrl+P and
-Ctrl+S record, pause and stop from anywhere on the desktop (X11, and Wayland through XWayland).")
+Ctrl+S record, pause and stop from anywhere on the desktop (X11, and Wayland through XWayland).
+Its companion sonvelle-encoder converts recordings to MP3, FLAC, Ogg Vorbis and Opus, in a
+window (the recorder's Wav->Mp3 command) or from the command line.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -1,18 +1,16 @@
 #include "platform/SoundFileReader.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "platform/RegularFile.h"
 
 #include <sndfile.h>
 
 std::unique_ptr<SoundFileReader> SoundFileReader::open(const QString& fileName, QString* error)
 {
-    if (!QFileInfo(fileName).isFile()) {
-        *error = QStringLiteral("not a file");
+    FileDescriptor fd = openRegularFile(fileName, false, error);
+    if (!fd.isValid())
         return nullptr;
-    }
     SF_INFO info{};
-    SNDFILE* file = sf_open(QFile::encodeName(fileName).constData(), SFM_READ, &info);
+    // libsndfile closes the descriptor from here on, also when it cannot read the file.
+    SNDFILE* file = sf_open_fd(fd.release(), SFM_READ, &info, SF_TRUE);
     if (!file) {
         *error = QString::fromLocal8Bit(sf_strerror(nullptr));
         return nullptr;

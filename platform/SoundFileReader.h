@@ -12,7 +12,8 @@ class SoundFileReader : public QIODevice
 {
     Q_OBJECT
 public:
-    // Opens and decodes fileName; returns null and sets *error when it cannot.
+    // Opens and decodes fileName, a regular file (see openRegularFile: never a link followed,
+    // never a wait on a FIFO or device); returns null and sets *error when it cannot.
     static std::unique_ptr<SoundFileReader> open(const QString& fileName, QString* error);
     ~SoundFileReader() override;
 

@@ -1,4 +1,5 @@
 #include "platform/WavAppender.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -39,18 +40,17 @@ bool writeAll(int fd, const char* bytes, qsizetype count, qint64 at, qsizetype* 
 
 WavAppender::WavAppender(const QString& fileName) : fileName_(fileName)
 {
-    layout_ = readWavHeader(fileName);
+    QString error;
+    FileDescriptor file = openRegularFile(fileName, true, &error);
+    if (!file.isValid())
+        throw EWavFormatError(error.toStdString());
+    layout_ = readWavHeader(file.get());
     if (!layout_.isRecordable())
         throw EWavFormatError("not an 8 or 16 bit PCM mono or stereo WAV");
     setDataLimit(0xFFFFFFFFu);
-    fd_ = ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CLOEXEC);
-    if (fd_ < 0)
-        throw EWavFormatError(systemError(errno).toStdString());
-    const off_t size = ::lseek(fd_, 0, SEEK_END);
-    if (size != layout_.dataEnd()) {
-        ::close(fd_);
+    if (::lseek(file.get(), 0, SEEK_END) != layout_.dataEnd())
         throw EWavFormatError("the file goes on after its sound data");
-    }
+    fd_ = file.release();
     sizesOnDisk_ = layout_.dataSize;
 }
 
@@ -79,6 +79,8 @@ bool WavAppender::fail(const QString& reason)
     if (error_.isEmpty())
         error_ = reason;
     writeSizes(); // the file stays valid up to the last whole frame written
+    // and is on the disk as far as it goes: sync() does nothing once the file has failed.
+    ::fdatasync(fd_);
     return false;
 }
 
@@ -129,7 +131,7 @@ bool WavAppender::stillInPlace() const
     struct stat byName {
     };
     return ::fstat(fd_, &byDescriptor) == 0 && byDescriptor.st_nlink > 0 &&
-           ::stat(QFile::encodeName(fileName_).constData(), &byName) == 0 &&
+           ::lstat(QFile::encodeName(fileName_).constData(), &byName) == 0 &&
            byName.st_dev == byDescriptor.st_dev && byName.st_ino == byDescriptor.st_ino;
 }
 

@@ -15,7 +15,8 @@ class WavAppender : public CaptureSink
 {
 public:
     // Opens fileName for appending after its data; throws EWavFormatError when the file
-    // cannot be opened, is not recordable or has anything after its data.
+    // cannot be opened, is no regular file (a symbolic link is not followed), is not
+    // recordable or has anything after its data.
     explicit WavAppender(const QString& fileName);
     ~WavAppender() override; // brings the sizes up to date and closes; reports nothing
     WavAppender(const WavAppender&) = delete;
@@ -45,7 +46,7 @@ private:
     bool fail(const QString& reason);
     bool writeFrames(const char* bytes, qsizetype count);
     bool writeSizes();         // errno tells why it failed
-    bool stillInPlace() const; // the name still leads to the file being written
+    bool stillInPlace() const; // the name is still the file being written, not a link to it
 
     QString fileName_;
     WavLayout layout_;

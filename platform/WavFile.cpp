@@ -1,9 +1,12 @@
 #include "platform/WavFile.h"
+#include "platform/RegularFile.h"
 
-#include <QFile>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -97,11 +100,33 @@ WavLayout parseWavHeader(QByteArrayView head, qint64 fileSize)
 
 WavLayout readWavHeader(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EWavFormatError(file.errorString().toStdString());
-    if (file.isSequential())
+    QString error;
+    const FileDescriptor file = openRegularFile(fileName, false, &error);
+    if (!file.isValid())
+        throw EWavFormatError(error.toStdString());
+    return readWavHeader(file.get());
+}
+
+WavLayout readWavHeader(int fd)
+{
+    struct stat info {
+    };
+    if (::fstat(fd, &info) != 0)
+        throw EWavFormatError(std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
         reject("not a regular file");
-    const QByteArray head = file.read(WavHeadBytes);
-    return parseWavHeader(head, file.size());
+    QByteArray head(WavHeadBytes, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < head.size()) {
+        const ssize_t n = ::pread(fd, head.data() + got, size_t(head.size() - got), got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw EWavFormatError(std::strerror(errno));
+        if (n == 0)
+            break;
+        got += n;
+    }
+    head.truncate(got);
+    return parseWavHeader(head, info.st_size);
 }

@@ -36,5 +36,9 @@ inline constexpr qsizetype WavHeadBytes = 64 * 1024;
 // chunks or data running past the end of the file.
 WavLayout parseWavHeader(QByteArrayView head, qint64 fileSize);
 
-// Reads the header of the named file; throws EWavFormatError when it cannot be read or parsed.
+// Reads the header of the named file; throws EWavFormatError when it cannot be read or parsed,
+// and when it is not a regular file (a symbolic link is not followed; a FIFO or device is
+// refused without waiting on it, see openRegularFile).
 WavLayout readWavHeader(const QString& fileName);
+// The same from an open regular file, read from its start whatever its offset.
+WavLayout readWavHeader(int fd);

@@ -1,4 +1,5 @@
 #include "recording/NextFreeName.h"
+#include "recording/WavHeader.h"
 
 #include <QFile>
 
@@ -15,6 +16,15 @@ QString numberedOutputName(const QString& base, int counter)
     return folder + name + QString::number(counter) + QStringLiteral(".wav");
 }
 
+bool pathTaken(const QString& path)
+{
+    // A name that cannot be looked at (no access, say) counts as free: creating it then
+    // fails with the system's reason instead of the numbering running on for ever.
+    struct stat entry {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0;
+}
+
 QString nextFreeOutputName(const QString& base, int& counter,
                            const std::function<bool(const QString&)>& existsAt)
 {
@@ -26,8 +36,16 @@ QString nextFreeOutputName(const QString& base, int& counter,
     return candidate;
 }
 
-bool pathTaken(const QString& path)
+QString createNextFreeOutput(const QString& base, int& counter,
+                             const std::function<void(const QString&)>& create)
 {
-    struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    for (;;) {
+        const QString name = nextFreeOutputName(base, counter, pathTaken);
+        try {
+            create(name);
+            return name;
+        } catch (const EFileTaken&) {
+            // Taken between the look and the create: on to the next number.
+        }
+    }
 }

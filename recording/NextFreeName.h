@@ -8,10 +8,18 @@
 // then the counter, then ".wav" ("talk.wav", 3 -> "talk3.wav").
 QString numberedOutputName(const QString& base, int counter);
 
+// Whether anything stands at path: a file, a directory, a device or a symbolic link, a
+// dangling one included (the link itself is looked at, never followed).
+[[nodiscard]] bool pathTaken(const QString& path);
+
 // Raises counter by one at least once, and on until no file of the numbered name exists;
 // returns that name. existsAt answers whether a path is taken.
 QString nextFreeOutputName(const QString& base, int& counter,
                            const std::function<bool(const QString&)>& existsAt);
 
-// Whether anything at all stands at path: a file, a folder, or a link, even a dangling one.
-bool pathTaken(const QString& path);
+// Creates the next free numbered file: create (createwav, say) is called with the first name
+// pathTaken calls free, and again with the next one for as long as it throws EFileTaken (the
+// name was taken meanwhile). Returns the name created; any other error of create goes on to
+// the caller, with counter standing at the name that failed.
+QString createNextFreeOutput(const QString& base, int& counter,
+                             const std::function<void(const QString&)>& create);

@@ -46,20 +46,15 @@ const QualityPreset* checkedPreset(const RecordingControls& c)
     return nullptr;
 }
 
-// Creates the next free numbered file holding an empty-sound header of the given format. A
-// name that turns out to be taken when it is created (by anything, a link included) is passed
-// over for the next number. candidate is the last name tried; throws EFileError.
+// Creates the next free numbered file holding an empty-sound header of the given format.
+// candidate is the last name tried; throws EFileError.
 void createNextFile(const QString& base, int& counter, quint16 channels, quint16 bitsPerSample,
                     quint32 sampleRate, QString& candidate)
 {
-    for (;;) {
-        candidate = nextFreeOutputName(base, counter, pathTaken);
-        try {
-            createwav(channels, bitsPerSample, qint32(sampleRate), candidate);
-            return;
-        } catch (const EFileTaken&) {
-        }
-    }
+    createNextFreeOutput(base, counter, [&](const QString& name) {
+        candidate = name;
+        createwav(channels, bitsPerSample, qint32(sampleRate), name);
+    });
 }
 
 // A file Record created that holds no sound is taken away again when Record fails.

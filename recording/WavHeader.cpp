@@ -22,9 +22,13 @@ void put32(char* at, quint32 value)
 
 [[noreturn]] void raise(const QString& fileName, int error)
 {
-    throw EFileError(QStringLiteral("Cannot create file \"%1\". %2")
-                         .arg(fileName, QString::fromLocal8Bit(std::strerror(error)))
-                         .toStdString());
+    const std::string message = QStringLiteral("Cannot create file \"%1\". %2")
+                                    .arg(fileName, QString::fromLocal8Bit(std::strerror(error)))
+                                    .toStdString();
+    // With O_EXCL a symbolic link at the name is EEXIST; ELOOP only if a kernel says otherwise.
+    if (error == EEXIST || error == ELOOP)
+        throw EFileTaken(message);
+    throw EFileError(message);
 }
 
 } // namespace
@@ -54,17 +58,22 @@ void createwav(quint16 channels, quint16 bitsPerSample, qint32 sampleRate, const
 {
     const auto header = wavHeader(channels, bitsPerSample, sampleRate);
     const QByteArray path = QFile::encodeName(fileName);
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Exclusive and not through a final link: the name may lie in a folder others write to.
+    const int fd =
+        ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         raise(fileName, errno);
     const ssize_t written = ::write(fd, header.data(), header.size());
-    const int writeError = written < 0 ? errno : ENOSPC;
-    if (written != ssize_t(header.size())) {
-        ::close(fd);
-        raise(fileName, writeError);
+    int error = written < 0 ? errno : ENOSPC;
+    bool ok = written == ssize_t(header.size());
+    if (::close(fd) != 0 && ok) {
+        error = errno;
+        ok = false;
     }
-    if (::close(fd) != 0)
-        raise(fileName, errno);
+    if (!ok) {
+        ::unlink(path.constData()); // ours: created a moment ago, holding no sound
+        raise(fileName, error);
+    }
 }
 
 void createwav(const QualityPreset& preset, const QString& fileName)

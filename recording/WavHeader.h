@@ -27,7 +27,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The name to create is taken already (by a file, a folder or a link, dangling or not).
+// The file could not be created because something already stands at its name: a file, a
+// directory or a symbolic link (dangling or not). The next name may be free.
 class EFileTaken : public EFileError
 {
 public:
@@ -38,13 +39,15 @@ public:
 std::array<char, WavHeaderSize> wavHeader(quint16 channels, quint16 bitsPerSample,
                                           qint32 sampleRate);
 
-// Creates (or truncates) fileName and writes the empty-sound header into it as one block.
-// Throws EFileError when the file cannot be created or written.
+// Creates fileName as a new file and writes the empty-sound header into it as one block. It
+// never opens what is already there: an existing file, directory or symbolic link at the name
+// throws EFileTaken and is left as it is. Throws EFileError when the file cannot be created or
+// written; a file it created and could not write is removed again.
 void createwav(quint16 channels, quint16 bitsPerSample, qint32 sampleRate, const QString& fileName);
 
 // Writes the header of the given preset.
 void createwav(const QualityPreset& preset, const QString& fileName);
 
 // Writes the header of each checked quality, tested High, Mid, Low in that order; the
-// buttons are one group, so exactly one header is written.
+// buttons are one group, so exactly one header is written. Throws as createwav.
 void writeCheckedPresetHeader(bool high, bool mid, bool low, const QString& fileName);

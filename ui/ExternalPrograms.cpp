@@ -2,6 +2,7 @@
 
 #include "ui/MakerLinks.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -18,8 +19,10 @@ namespace
 
 #ifdef Q_OS_WIN
 constexpr char encoderName[] = "encoder.exe";
+constexpr char companionEncoderName[] = "sonvelle-encoder.exe";
 #else
 constexpr char encoderName[] = "encoder";
+constexpr char companionEncoderName[] = "sonvelle-encoder";
 #endif
 
 struct SettingsPanel {
@@ -32,6 +35,23 @@ constexpr SettingsPanel soundSettingsPanels[] = {
     {"gnome-control-center", "sound"},
     {"systemsettings", "kcm_pulseaudio"},
 };
+
+bool isProgram(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+QString companionEncoderPath(const QString& programDirectory)
+{
+    const QString name = QLatin1String(companionEncoderName);
+    for (const QString& folder :
+         {programDirectory, QCoreApplication::applicationDirPath() + u'/'}) {
+        if (isProgram(folder + name))
+            return folder + name;
+    }
+    return QStandardPaths::findExecutable(name);
+}
 
 constexpr const char* helpLanguages[] = {"zh_CN", "en"};
 
@@ -89,6 +109,20 @@ QString encoderPath(const QString& programDirectory)
     return programDirectory + QLatin1String(encoderName);
 }
 
+std::optional<Command> encoderCommand(const QString& programDirectory,
+                                      const QStringList& recordings)
+{
+    const QString own = encoderPath(programDirectory);
+    if (isProgram(own))
+        return Command{own, {}};
+    const QString companion = companionEncoderPath(programDirectory);
+    if (companion.isEmpty())
+        return std::nullopt;
+    // "--" keeps a recording whose name starts with '-' a file.
+    return Command{companion,
+                   QStringList{QStringLiteral("--window"), QStringLiteral("--")} << recordings};
+}
+
 QUrl supportMailUrl()
 {
     QUrl url(QStringLiteral("mailto:") + QLatin1String(makerSupportMail));
@@ -118,9 +152,10 @@ void Help2Click(const QString& programDirectory)
         QDesktopServices::openUrl(*url);
 }
 
-void WavMp31Click(const QString& programDirectory)
+void WavMp31Click(const QString& programDirectory, const QStringList& recordings)
 {
-    startDetached({encoderPath(programDirectory), {}});
+    if (const std::optional<Command> command = encoderCommand(programDirectory, recordings))
+        startDetached(*command);
 }
 
 void AudioProperty1Click()

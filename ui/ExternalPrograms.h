@@ -27,6 +27,12 @@ QString helpLanguage(const QLocale& locale);
 // language first, then in the other. Nothing when there is no help at all.
 std::optional<QUrl> helpUrl(const QString& programDirectory, const QString& language);
 QString encoderPath(const QString& programDirectory);
+// The command behind Wav->Mp3: a user's own "encoder" beside the program, without arguments,
+// when there is one; otherwise the companion "sonvelle-encoder" (from the program directory,
+// the running executable's directory or PATH, in that order) opening its window with the
+// recordings listed. Nothing when neither is installed.
+std::optional<Command> encoderCommand(const QString& programDirectory,
+                                      const QStringList& recordings);
 QUrl supportMailUrl();
 // The first installed of the desktops' sound settings panels, nothing when none is.
 std::optional<Command> soundSettingsCommand();
@@ -34,8 +40,8 @@ std::optional<Command> soundSettingsCommand();
 // Opens the help (helpUrl, in the language of the system's locale) with the desktop's opener;
 // does nothing when there is none.
 void Help2Click(const QString& programDirectory);
-// Starts the encoder beside the program, without arguments.
-void WavMp31Click(const QString& programDirectory);
+// Starts encoderCommand's program, without a shell.
+void WavMp31Click(const QString& programDirectory, const QStringList& recordings);
 // Starts the desktop's sound settings.
 void AudioProperty1Click();
 // Opens the maker's web site.

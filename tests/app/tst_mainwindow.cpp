@@ -284,8 +284,21 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->sEdtPath->setFocus();
-        QTest::keyClicks(w->sEdtPath, QStringLiteral("p1"));
-        QTest::keyClick(w->sEdtPath, Qt::Key_F2);
+        // As X11 delivers them: the native virtual key is the keysym, and 'p' (0x70) is the
+        // number of the F1 virtual key.
+        const struct {
+            Qt::Key key;
+            QString text;
+            quint32 keysym;
+        } keys[] = {{Qt::Key_P, QStringLiteral("p"), 0x70},
+                    {Qt::Key_1, QStringLiteral("1"), 0x31},
+                    {Qt::Key_F2, QString(), 0xffbf}};
+        for (const auto& key : keys) {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent event(type, key.key, Qt::NoModifier, 0, key.keysym, 0, key.text);
+                QApplication::sendEvent(w->sEdtPath, &event);
+            }
+        }
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QVERIFY(catcher.opened.isEmpty());
     }

@@ -1,10 +1,8 @@
 // The real program records what the sound server hears: a private X display, a private
 // PulseAudio server whose default input the test feeds, and the program driven by its hot
 // keys from another client's focus.
-#include "tests/harness/AppUnderTest.h"
-#include "tests/harness/PulseServer.h"
-#include "tests/harness/SettingsFile.h"
-#include "tests/harness/XServer.h"
+#include "tests/harness/FocusedClient.h"
+#include "tests/harness/SoundAppTest.h"
 #include "tests/platform/SoundChecks.h"
 #include "tests/platform/WavTestFiles.h"
 
@@ -19,14 +17,11 @@ namespace
 constexpr int Deadline = 20000;
 }
 
-class TestE2eRecording : public QObject
+class TestE2eRecording : public SoundAppTest
 {
     Q_OBJECT
 
-    XServer x;
-    std::unique_ptr<PulseServer> pulse;
-    std::unique_ptr<PcmFeeder> feeder;
-    std::unique_ptr<AppUnderTest> app;
+    FocusedClient other;
 
     QString recording(int n) const
     {
@@ -42,13 +37,6 @@ class TestE2eRecording : public QObject
         return streams.isEmpty() || !streams.contains(QLatin1String("Corked: no"));
     }
 
-    void storeQuality(int code)
-    {
-        QVERIFY(writeSettingsFile(
-            app->home(),
-            QStringLiteral("\"Quality\"=dword:%1").arg(code, 8, 10, QLatin1Char('0')).toUtf8()));
-    }
-
     // Waits until the file's header declares at least `seconds` of sound.
     WavContent waitForSound(const QString& path, double seconds)
     {
@@ -60,6 +48,13 @@ class TestE2eRecording : public QObject
             },
             Deadline);
         return wav;
+    }
+
+    // The program, with another client holding the focus its hot keys come through.
+    void startProgram()
+    {
+        QVERIFY(app->start());
+        QVERIFY(other.start(*app));
     }
 
     void startRecording()
@@ -75,29 +70,17 @@ class TestE2eRecording : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(x.start(&error), qPrintable(error));
-    }
-
-    void init()
-    {
-        pulse = std::make_unique<PulseServer>();
-        QString error;
-        QVERIFY2(pulse->start(&error), qPrintable(error));
-        feeder = std::make_unique<PcmFeeder>(pulse->fifoPath(), pulse->sourceFormat());
-        app = std::make_unique<AppUnderTest>(pulse->environment(x.environment()));
-    }
-
+    void initTestCase() { startDisplay(); }
+    void init() { startSoundAndProgram(); }
     void cleanup()
     {
-        app.reset();
-        feeder.reset();
-        pulse.reset();
+        other.stop();
+        endSoundAndProgram();
     }
 
-    void recordsAToneInEachQuality_data()
+    // The stored quality chooses the recording's format; what each format records is the
+    // device's part (tst_mediaplayer).
+    void storedQualityChoosesTheFormat_data()
     {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("channels");
@@ -108,14 +91,12 @@ private slots:
         QTest::newRow("Low") << 3 << 1 << 8 << 11025;
     }
 
-    void recordsAToneInEachQuality()
+    void storedQualityChoosesTheFormat()
     {
         QFETCH(int, code);
         storeQuality(code);
-        QVERIFY(app->start());
+        startProgram();
         startRecording();
-        feed(sineTone(440), 2.0);
-        waitForSound(recording(1), 1.95);
         app->key(QStringLiteral("ctrl+s"));
         QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!")));
 
@@ -124,57 +105,59 @@ private slots:
         QTEST(int(wav.channels), "channels");
         QTEST(int(wav.bits), "bits");
         QTEST(int(wav.rate), "rate");
-        QVERIFY2(std::abs(wav.seconds() - 2.0) < 0.1, qPrintable(QString::number(wav.seconds())));
-        const double hertz =
-            toneFrequency(firstChannel(wav.data, wav.channels, wav.bits), int(wav.rate));
-        QVERIFY2(std::abs(hertz - 440) < 440 * 0.02, qPrintable(QString::number(hertz)));
     }
 
-    void pauseKeepsThePausedSpanOut()
+    // Ctrl+P pauses and resumes from another client's focus, which never sees the keys. What
+    // a pause keeps out of the file is the device's part (tst_mediaplayer).
+    void ctrlPPausesAndResumesWhileAnotherClientHasFocus()
     {
         storeQuality(1);
-        QVERIFY(app->start());
+        startProgram();
         startRecording();
-        feed(sineTone(440), 1.0);
-        waitForSound(recording(1), 0.95);
         app->key(QStringLiteral("ctrl+p"));
         QVERIFY(waitUntil([&] { return captureHeld(); }, Deadline));
-        feed(sineTone(880), 1.0);
         app->key(QStringLiteral("ctrl+p"));
         QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
-        feed(sineTone(440), 1.0);
-        waitForSound(recording(1), 1.95);
         app->key(QStringLiteral("ctrl+s"));
         QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!")));
+        const QString saw = other.sawUpToNow(*app);
+        QVERIFY(!saw.isNull());
+        QVERIFY2(saw.contains(QLatin1String("keysym 0xffe3, Control_L)")), qPrintable(saw));
+        for (const char* key : {"keysym 0x70, p)", "keysym 0x72, r)", "keysym 0x73, s)"})
+            QVERIFY2(!saw.contains(QLatin1String(key)), qPrintable(saw));
+    }
 
-        const WavContent wav = readWav(recording(1));
-        QVERIFY(wav.valid);
-        QVERIFY2(std::abs(wav.seconds() - 2.0) < 0.15, qPrintable(QString::number(wav.seconds())));
-        const QList<double> samples = firstChannel(wav.data, wav.channels, wav.bits);
-        const double ratio =
-            powerAt(samples, int(wav.rate), 880) / powerAt(samples, int(wav.rate), 440);
-        QVERIFY2(ratio < 0.005, qPrintable(QString::number(ratio)));
+    // Killed with sound in flight at several moments: the header declares an unbroken run of
+    // the fed counter from the recording's start, lagging the kill by half a second at most.
+    void killedRecordingKeepsAllButTheLastHalfSecond_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::newRow("0.7 s") << 0.7;
+        QTest::newRow("1.5 s") << 1.5;
+        QTest::newRow("2.5 s") << 2.5;
     }
 
     void killedRecordingKeepsAllButTheLastHalfSecond()
     {
+        QFETCH(double, seconds);
         storeQuality(1);
-        QVERIFY(app->start());
+        startProgram();
         startRecording();
         const qint64 before = feeder->framesFed();
-        feed(sineTone(440), 3.0);
-        const double fed = double(feeder->framesFed() - before) / pulse->sourceFormat().rate;
+        feed(sampleCounter(), seconds);
+        const qint64 fed = feeder->framesFed() - before;
         ::kill(pid_t(app->pid()), SIGKILL);
         app->stop();
 
-        // The header may lag the data by up to half a second; what it declares is there.
         const QByteArray bytes = readFile(recording(1));
         QVERIFY(bytes.size() >= 44);
         const quint32 declared = get32(bytes, 40);
         QCOMPARE(get32(bytes, 4), declared + 36);
         QVERIFY(declared <= quint32(bytes.size() - 44));
-        const double kept = double(declared) / (44100 * 4);
-        QVERIFY2(kept >= fed - 0.5, qPrintable(QStringLiteral("%1 of %2").arg(kept).arg(fed)));
+        const qint64 kept = declared / 4;
+        QVERIFY2(kept >= fed - 44100 / 2 && kept <= fed,
+                 qPrintable(QStringLiteral("%1 of %2 frames").arg(kept).arg(fed)));
+        VERIFY_COUNTER_RUN(bytes.mid(44, declared), 2, before, kept);
         QProcess sox;
         sox.start(QStringLiteral("sox"),
                   {recording(1), QStringLiteral("-n"), QStringLiteral("stat")});
@@ -185,7 +168,7 @@ private slots:
     void recordAgainKeepsTheFirstFile()
     {
         storeQuality(1);
-        QVERIFY(app->start());
+        startProgram();
         startRecording();
         feed(sineTone(440), 1.0);
         waitForSound(recording(1), 0.95);

@@ -1,9 +1,7 @@
 // What a user sees of a recording that goes wrong, or of a command the window's state does not
 // allow: the real program on a private X display and a private PulseAudio server.
-#include "tests/harness/AppUnderTest.h"
-#include "tests/harness/PulseServer.h"
 #include "tests/harness/SettingsFile.h"
-#include "tests/harness/XServer.h"
+#include "tests/harness/SoundAppTest.h"
 #include "tests/platform/SoundChecks.h"
 #include "tests/platform/WavTestFiles.h"
 
@@ -28,14 +26,10 @@ constexpr QPoint MidButton{30, 248};
 constexpr QRect MidButtonArea{24, 240, 20, 17};
 } // namespace
 
-class TestE2eSession : public QObject
+class TestE2eSession : public SoundAppTest
 {
     Q_OBJECT
 
-    XServer x;
-    std::unique_ptr<PulseServer> pulse;
-    std::unique_ptr<PcmFeeder> feeder;
-    std::unique_ptr<AppUnderTest> app;
     QTemporaryDir shots;
 
     QString recording(int n) const
@@ -77,29 +71,15 @@ class TestE2eSession : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(x.start(&error), qPrintable(error));
-    }
+    void initTestCase() { startDisplay(); }
 
-    void init()
-    {
-        pulse = std::make_unique<PulseServer>();
-        QString error;
-        QVERIFY2(pulse->start(&error), qPrintable(error));
-        feeder = std::make_unique<PcmFeeder>(pulse->fifoPath(), pulse->sourceFormat());
-        app = std::make_unique<AppUnderTest>(pulse->environment(x.environment()));
-        QVERIFY(writeSettingsFile(app->home(), "\"Quality\"=dword:00000001"));
-    }
+    void init() { startSoundAndProgram(1); }
 
     void cleanup()
     {
         if (pulse)
             ::kill(pid_t(pulse->pid()), SIGCONT);
-        app.reset();
-        feeder.reset();
-        pulse.reset();
+        endSoundAndProgram();
     }
 
     // Record, Stop, Play, then Pause: a played file is never recorded into, and the clock has

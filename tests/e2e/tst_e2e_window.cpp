@@ -1,6 +1,7 @@
 // The real program on a private X display: its window, and the hot keys that reach it from
 // anywhere on the desktop.
 #include "tests/harness/AppUnderTest.h"
+#include "tests/harness/FocusedClient.h"
 #include "tests/harness/XServer.h"
 
 #include <QFile>
@@ -12,12 +13,9 @@ class TestE2eWindow : public QObject
 
     XServer x;
     std::unique_ptr<AppUnderTest> app;
-    QProcess other; // another X client, holding the focus
+    FocusedClient other;
 
     QString savedError() const { return QStringLiteral("Sonvelle--Sonvelle.wav  Saved Error"); }
-
-    // The key events of the other client, as xev prints them.
-    QString otherClientSaw() { return QString::fromLocal8Bit(other.readAllStandardOutput()); }
 
 private slots:
     void initTestCase()
@@ -33,22 +31,12 @@ private slots:
         env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent"));
         app = std::make_unique<AppUnderTest>(env);
         QVERIFY(app->start());
-        other.setProcessEnvironment(env);
-        other.start(QStringLiteral("xev"),
-                    {QStringLiteral("-event"), QStringLiteral("keyboard"), QStringLiteral("-name"),
-                     QStringLiteral("other-client")});
-        QString otherWindow;
-        QVERIFY(waitUntil([&] {
-            otherWindow = app->xdotool({"search", "--onlyvisible", "--name", "^other-client$"});
-            return !otherWindow.isEmpty();
-        }));
-        app->xdotool({"windowfocus", "--sync", otherWindow.section('\n', 0, 0)});
+        QVERIFY(other.start(*app));
     }
 
     void cleanup()
     {
-        other.kill();
-        other.waitForFinished();
+        other.stop();
         app.reset();
     }
 
@@ -66,8 +54,10 @@ private slots:
         app->key(QStringLiteral("ctrl+s"));
         QVERIFY(app->waitForCaption(savedError()));
         // The other client saw Control go down, but never the S.
-        QVERIFY(waitUntil([&] { return otherClientSaw().contains(QLatin1String("Control_L")); }));
-        QVERIFY(!otherClientSaw().contains(QLatin1String("keysym 0x73, s)")));
+        const QString saw = other.sawUpToNow(*app);
+        QVERIFY(!saw.isNull());
+        QVERIFY2(saw.contains(QLatin1String("keysym 0xffe3, Control_L)")), qPrintable(saw));
+        QVERIFY2(!saw.contains(QLatin1String("keysym 0x73, s)")), qPrintable(saw));
     }
 
     void onlyControlAloneCounts_data()
@@ -93,7 +83,7 @@ private slots:
         app->key(QStringLiteral("Num_Lock"));
         app->key(QStringLiteral("ctrl+r"));
         app->key(QStringLiteral("Num_Lock"));
-        // With no sound server Record reports its error.
+        // With no sound server Record reports its error (and takes its header away).
         QVERIFY(waitUntil([&] {
             return !app->xdotool({"search", "--onlyvisible", "--name", "^Error$"}).isEmpty();
         }));

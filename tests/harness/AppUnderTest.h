@@ -18,11 +18,18 @@ public:
     QString programDirectory() const { return programDir_.path() + QLatin1Char('/'); }
     QString home() const { return home_.path(); }
     QProcessEnvironment& environment() { return env_; }
+    const QProcessEnvironment& environment() const { return env_; }
 
     // Starts the program and waits until its window is mapped.
     bool start(const QStringList& args = {});
     void stop();
     bool running() const { return process_.state() == QProcess::Running; }
+    // Ended by returning from main with 0, not by a signal or a crash.
+    bool exitedCleanly() const
+    {
+        return process_.state() == QProcess::NotRunning &&
+               process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+    }
     qint64 pid() const { return process_.processId(); }
     QString windowId() const { return window_; }
     // What the program has written to its standard error so far.

@@ -276,6 +276,21 @@ QProcessEnvironment PulseServer::environment(QProcessEnvironment base) const
     return base;
 }
 
+bool PulseServer::shareWithOtherUsers() const
+{
+    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                      QFileDevice::ExeGroup;
+    const auto everyone = open | QFileDevice::WriteOther | QFileDevice::WriteGroup;
+    return QFile::setPermissions(dir_.path(), open) &&
+           QFile::setPermissions(path("runtime"), everyone) &&
+           QFile::setPermissions(path("state"), everyone) &&
+           QFile::setPermissions(path("runtime/native"), everyone) &&
+           QFile::setPermissions(path("client.conf"), QFileDevice::ReadOwner |
+                                                          QFileDevice::WriteOwner |
+                                                          QFileDevice::ReadOther);
+}
+
 void PulseServer::applyToProcessEnvironment() const
 {
     const QProcessEnvironment env = environment(QProcessEnvironment());

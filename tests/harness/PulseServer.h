@@ -105,6 +105,8 @@ public:
     environment(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
     // Points this process at the server; call before any audio object is created.
     void applyToProcessEnvironment() const;
+    // Lets programs of other users (a test that runs the program as nobody) use the server.
+    bool shareWithOtherUsers() const;
 
     // Runs pactl against this server; its output, or a null string when it failed.
     QString pactl(const QStringList& arguments) const;

@@ -8,24 +8,27 @@ class TestHotKeyDecode : public QObject
 private slots:
     void modifiersFromX11State_data()
     {
+        // X11 masks: Shift 0x01, Lock 0x02, Control 0x04, Mod1 (Alt) 0x08, Mod2 (Num Lock)
+        // 0x10, Mod4 (Super) 0x40. Hot-key modifiers: Alt 1, Control 2, Shift 4, Win 8.
         QTest::addColumn<int>("state");
         QTest::addColumn<int>("modifiers");
-        QTest::newRow("Ctrl") << 0x04 << 0x2;
-        QTest::newRow("Ctrl + Caps Lock") << (0x04 | 0x02) << 0x2;
-        QTest::newRow("Ctrl + Num Lock") << (0x04 | 0x10) << 0x2;
-        QTest::newRow("Ctrl + Shift") << (0x04 | 0x01) << (0x2 | 0x4);
-        QTest::newRow("Ctrl + Alt") << (0x04 | 0x08) << (0x2 | 0x1);
-        QTest::newRow("Super") << 0x40 << 0x8;
-        QTest::newRow("nothing") << 0 << 0;
+        QTest::addColumn<int>("grabbed"); // the state grabbed for them, locks left out
+        QTest::newRow("Ctrl") << 0x04 << 0x2 << 0x04;
+        QTest::newRow("Ctrl + Caps Lock") << 0x06 << 0x2 << 0x04;
+        QTest::newRow("Ctrl + Num Lock") << 0x14 << 0x2 << 0x04;
+        QTest::newRow("Ctrl + Shift") << 0x05 << 0x6 << 0x05;
+        QTest::newRow("Ctrl + Alt") << 0x0C << 0x3 << 0x0C;
+        QTest::newRow("Super") << 0x40 << 0x8 << 0x40;
+        QTest::newRow("nothing") << 0 << 0 << 0;
     }
 
     void modifiersFromX11State()
     {
         QFETCH(int, state);
         QFETCH(int, modifiers);
+        QFETCH(int, grabbed);
         QCOMPARE(int(hotKeyModifiersFromX11State(quint16(state))), modifiers);
-        // Back to X: the same modifiers, without the locks.
-        QCOMPARE(int(x11StateFromHotKeyModifiers(quint16(modifiers))), state & ~(0x02 | 0x10));
+        QCOMPARE(int(x11StateFromHotKeyModifiers(quint16(modifiers))), grabbed);
     }
 
     void lParamPacksModifiersLowAndKeyHigh()

@@ -58,7 +58,9 @@ private slots:
             const QRegularExpressionMatch icon = icons.next();
             sizes << icon.captured(1) + QLatin1Char('x') + icon.captured(2);
         }
-        for (const char* size : {"16x16", "32x32", "48x48"})
+        // The sizes the program's icon is drawn in (the X11 platform passes those up to
+        // 128): the program itself set it.
+        for (const char* size : {"16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "128x128"})
             QVERIFY2(sizes.contains(QLatin1String(size)), qPrintable(sizes.join(u' ')));
     }
 };

@@ -81,11 +81,28 @@ private slots:
         QVERIFY2(install.exitCode == 0, qPrintable(install.output));
     }
 
+    void programIsInstalledRunnable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("recorder") << QStringLiteral("sonvelle");
+        // Beside the recorder, where its Wav->Mp3 command finds it.
+        QTest::newRow("encoder") << QStringLiteral("sonvelle-encoder");
+    }
+
     void programIsInstalledRunnable()
     {
-        const QFileInfo program(installed(QStringLiteral("bin/sonvelle")));
+        QFETCH(QString, name);
+        const QFileInfo program(installed(QStringLiteral("bin/") + name));
         QVERIFY2(program.isFile(), qPrintable(program.filePath()));
         QVERIFY(program.isExecutable());
+    }
+
+    void installedEncoderRuns()
+    {
+        const Finished help =
+            runTool(installed(QStringLiteral("bin/sonvelle-encoder")), {QStringLiteral("--help")});
+        QVERIFY2(help.exitCode == 0, qPrintable(help.output));
+        QVERIFY(help.output.contains(QLatin1String("--format")));
     }
 
     void desktopEntryValidates()

@@ -1,10 +1,7 @@
-// The program's icon on its windows, where the title bar's control box and the task bar
-// take it from.
-#include "app/Main.h"
+// The program's icon, drawn in every size a desktop asks for. That the running program puts
+// it on its window is checked on the real executable (tst_desktop_window).
 #include "app/ProgramIcon.h"
-#include "ui/AboutWindow.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,17 +23,6 @@ private slots:
         const QList<QSize> sizes = programIcon().availableSizes();
         for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
             QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
-    }
-
-    void windowsCarryTheProgramsIcon()
-    {
-        QApplication::setWindowIcon(programIcon());
-        QVERIFY(!QApplication::windowIcon().isNull());
-        TFrmMain main;
-        TFrmAbout about;
-        QVERIFY(!main.windowIcon().isNull());
-        QVERIFY(!about.windowIcon().isNull());
-        QCOMPARE(main.windowIcon().availableSizes(), programIcon().availableSizes());
     }
 };
 

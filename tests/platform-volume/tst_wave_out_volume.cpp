@@ -50,20 +50,24 @@ void TestWaveOutVolume::writtenLevelsReadBack_data()
 {
     QTest::addColumn<quint16>("left");
     QTest::addColumn<quint16>("right");
-    QTest::newRow("silence") << quint16(0) << quint16(0);
-    QTest::newRow("full") << quint16(0xFFFF) << quint16(0xFFFF);
-    QTest::newRow("left low, right full") << quint16(18 * 256 + 100) << quint16(0xFFFF);
-    QTest::newRow("around the middle") << quint16(0x7FFF) << quint16(0x8000);
-    QTest::newRow("smallest steps") << quint16(1) << quint16(0xFFFE);
+    // On the server's scale, 0 to PA_VOLUME_NORM (0x10000) for 0 to 0xFFFF, rounded.
+    QTest::addColumn<QList<quint32>>("onServer");
+    QTest::newRow("silence") << quint16(0) << quint16(0) << QList<quint32>{0, 0};
+    QTest::newRow("full") << quint16(0xFFFF) << quint16(0xFFFF) << QList<quint32>{0x10000, 0x10000};
+    QTest::newRow("left low, right full")
+        << quint16(18 * 256 + 100) << quint16(0xFFFF) << QList<quint32>{0x1264, 0x10000};
+    QTest::newRow("around the middle")
+        << quint16(0x7FFF) << quint16(0x8000) << QList<quint32>{0x7FFF, 0x8001};
+    QTest::newRow("smallest steps") << quint16(1) << quint16(0xFFFE) << QList<quint32>{1, 0xFFFF};
 }
 
 void TestWaveOutVolume::writtenLevelsReadBack()
 {
     QFETCH(quint16, left);
     QFETCH(quint16, right);
+    QFETCH(QList<quint32>, onServer);
 
     QVERIFY(waveOutSetVolume(volumeWordOf({left, right})));
-    const QList<quint32> onServer{serverVolumeOfLevel(left), serverVolumeOfLevel(right)};
     QCOMPARE(sinkVolume(server_), onServer);
 
     quint32 word = 0;
@@ -88,7 +92,7 @@ void TestWaveOutVolume::monoSinkTakesTheLeftLevel()
     QVERIFY(!server_.pactl({"set-default-sink", "mono"}).isNull());
 
     QVERIFY(waveOutSetVolume(volumeWordOf({0x1000, 0x2000})));
-    QCOMPARE(sinkVolume(server_, "mono"), QList<quint32>{serverVolumeOfLevel(0x1000)});
+    QCOMPARE(sinkVolume(server_, "mono"), QList<quint32>{0x1000});
     QCOMPARE(sinkVolume(server_), (QList<quint32>{PA_VOLUME_NORM, PA_VOLUME_NORM}));
 
     quint32 word = 0;

@@ -101,7 +101,9 @@ void MediaPlayerTest::commandsNeedAnOpenDevice()
     using Command = std::function<void(TMediaPlayer&)>;
     QFETCH(Command, command);
     TMediaPlayer player;
-    player.setFileName(newRecording(LowQuality, "never-opened.wav"));
+    player.setFileName(newRecording(
+        LowQuality,
+        QStringLiteral("never-opened-%1.wav").arg(QLatin1String(QTest::currentDataTag()))));
     QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, command(player));
     player.Close(); // closing a closed device is no error
     QVERIFY(!player.isOpen());
@@ -212,8 +214,7 @@ void MediaPlayerTest::keepsEverySampleThroughAWindowStall()
 
     const WavContent wav = readWav(path);
     QVERIFY(wav.valid);
-    QCOMPARE(wav.seconds(), fed);
-    QCOMPARE(counterBreaks(wav.data, wav.channels), 0);
+    VERIFY_COUNTER_RUN(wav.data, wav.channels, before, feeder_->framesFed() - before);
 }
 
 void MediaPlayerTest::pauseKeepsThePausedSpanOut()
@@ -265,6 +266,7 @@ void MediaPlayerTest::reopeningCompletesTheRecording()
     player.setFileName(first);
     player.Open();
     player.StartRecording();
+    const qint64 firstFrom = feeder_->framesFed();
     feeder_->feed(sampleCounter(), 1.0);
     QVERIFY(feeder_->waitUntilFed(Deadline));
     waitForSound(first, Deadline, 1.0);
@@ -274,15 +276,17 @@ void MediaPlayerTest::reopeningCompletesTheRecording()
     player.Open(); // while the first still records
     const WavContent kept = readWav(first);
     QVERIFY(kept.valid);
-    QVERIFY2(kept.seconds() >= 1.0, qPrintable(QString::number(kept.seconds())));
-    QCOMPARE(counterBreaks(kept.data, kept.channels), 0);
+    VERIFY_COUNTER_RUN(kept.data, kept.channels, firstFrom, feeder_->framesFed() - firstFrom);
 
     player.StartRecording();
+    const qint64 secondFrom = feeder_->framesFed();
     feeder_->feed(sampleCounter(), 0.5);
     QVERIFY(feeder_->waitUntilFed(Deadline));
     QVERIFY(waitForSound(second, Deadline, 0.5).valid);
     player.Close();
-    QCOMPARE(counterBreaks(readWav(second).data, 2), 0);
+    const WavContent next = readWav(second);
+    QVERIFY(next.valid);
+    VERIFY_COUNTER_RUN(next.data, next.channels, secondFrom, feeder_->framesFed() - secondFrom);
 }
 
 void MediaPlayerTest::destroyingCompletesTheRecording()
@@ -316,6 +320,7 @@ void MediaPlayerTest::writeErrorStopsCaptureAndFailsSave()
     limit.rlim_cur = 44 + 44100 * 4 / 2 + 2; // half a second and half a frame
     setrlimit(RLIMIT_FSIZE, &limit);
     player.StartRecording();
+    const qint64 from = feeder_->framesFed();
     feeder_->feed(sampleCounter(), 1.0, false);
     const bool reported = failed.wait(Deadline);
     setrlimit(RLIMIT_FSIZE, &saved);
@@ -324,21 +329,26 @@ void MediaPlayerTest::writeErrorStopsCaptureAndFailsSave()
 
     const WavContent wav = readWav(path);
     QVERIFY(wav.valid);
-    QCOMPARE(wav.data.size(), 44100 * 4 / 2);
-    QCOMPARE(counterBreaks(wav.data, 2), 0);
+    VERIFY_COUNTER_RUN(wav.data, 2, from, 44100 / 2);
     QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, player.Save());
     player.Close();
     QCOMPARE(readWav(path).data, wav.data);
+    QVERIFY(feeder_->waitUntilFed(Deadline)); // what the full file did not take is gone
 
-    // The device keeps working: a recording into another file takes the rest of the sound.
+    // The device keeps working: a recording into another file takes what is fed while it runs.
     const QString next = newRecording(HighQuality, "after-full.wav");
     player.setFileName(next);
     player.Open();
     player.StartRecording();
+    const qint64 nextFrom = feeder_->framesFed();
+    feeder_->feed(sampleCounter(), 0.5);
     QVERIFY(feeder_->waitUntilFed(Deadline));
-    QVERIFY(waitForSound(next, Deadline, 0.1).valid);
+    const qint64 fed = feeder_->framesFed() - nextFrom;
+    waitForSound(next, Deadline, double(fed) / HighQuality.sampleRate);
     player.Close();
-    QCOMPARE(counterBreaks(readWav(next).data, 2), 0);
+    const WavContent after = readWav(next);
+    QVERIFY(after.valid);
+    VERIFY_COUNTER_RUN(after.data, 2, nextFrom, fed);
 }
 
 void MediaPlayerTest::fullFileWaitsInMemoryForTheNext()
@@ -383,8 +393,7 @@ void MediaPlayerTest::fullFileWaitsInMemoryForTheNext()
         QVERIFY(wav.valid);
         sound += wav.data;
     }
-    QCOMPARE(sound.size() / 4, fed);
-    QCOMPARE(counterBreaks(sound, 2), 0);
+    VERIFY_COUNTER_RUN(sound, 2, before, fed);
     QCOMPARE(failed.count(), 0);
 }
 

@@ -1,5 +1,6 @@
 #include "tests/platform/SoundChecks.h"
 
+#include <QStringList>
 #include <QtEndian>
 
 #include <cmath>
@@ -94,4 +95,23 @@ Loudness loudness(const QByteArray& data, int channels, double floor)
         }
     }
     return result;
+}
+
+QString counterRunMismatch(const QByteArray& data, int channels, qint64 first, qint64 frames)
+{
+    const qint64 frameBytes = channels * 2;
+    QStringList wrong;
+    if (data.size() != frames * frameBytes)
+        wrong << QStringLiteral("%1 bytes, not the %2 frames of %3 bytes expected")
+                     .arg(data.size())
+                     .arg(frames)
+                     .arg(frameBytes);
+    const quint16 expected = quint16(first & 0xFFFF);
+    if (data.size() >= 2 && qFromLittleEndian<quint16>(data.constData()) != expected)
+        wrong << QStringLiteral("the first value is %1, not %2")
+                     .arg(qFromLittleEndian<quint16>(data.constData()))
+                     .arg(expected);
+    if (const int breaks = counterBreaks(data, channels))
+        wrong << QStringLiteral("%1 breaks in the counter").arg(breaks);
+    return wrong.join(QStringLiteral("; "));
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 // Samples of the first channel of interleaved PCM, centred on zero and scaled to ±1.
 // bits is 8 (unsigned) or 16 (signed little-endian).
@@ -28,3 +29,15 @@ Loudness loudness(const QByteArray& data, int channels, double floor = 0.05);
 // For a recorded 16-bit sample counter: the number of frames that do not follow on from the
 // frame before (a gap, a repeat, or channels that disagree). 0 for one unbroken run.
 int counterBreaks(const QByteArray& data, int channels);
+
+// Whether `data` is exactly `frames` frames of the sample counter from frame `first` on
+// (frame n holds n mod 65536) in every channel, unbroken: empty when it is, otherwise what
+// differs. Unlike counterBreaks alone it fails for missing sound and for a wrong start.
+QString counterRunMismatch(const QByteArray& data, int channels, qint64 first, qint64 frames);
+
+// In a Qt Test function: fails it, saying why, unless counterRunMismatch finds nothing.
+#define VERIFY_COUNTER_RUN(data, channels, first, frames)                                          \
+    do {                                                                                           \
+        const QString mismatch_ = counterRunMismatch((data), (channels), (first), (frames));       \
+        QVERIFY2(mismatch_.isEmpty(), qPrintable(mismatch_));                                      \
+    } while (false)

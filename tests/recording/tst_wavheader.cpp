@@ -1,11 +1,40 @@
+#include "recording/NextFreeName.h"
 #include "recording/WavHeader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 Q_DECLARE_METATYPE(QualityPreset)
+
+namespace
+{
+
+// What stands at a name, the name itself looked at: its type, and a link's target.
+QString entryAt(const QString& path)
+{
+    struct stat entry {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
+        return QStringLiteral("nothing");
+    if (S_ISLNK(entry.st_mode))
+        return QStringLiteral("link to ") + QFile::symLinkTarget(path);
+    return QStringLiteral("mode %1 size %2").arg(entry.st_mode, 0, 8).arg(entry.st_size);
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+}
+
+} // namespace
 
 class TestWavHeader : public QObject
 {
@@ -46,16 +75,51 @@ private slots:
         QCOMPARE(f.readAll(), expected);
     }
 
-    void truncatesALongerFile()
+    // The name may lie in a folder others can write to: what stands there is never opened.
+    void neverOpensWhatIsThere_data()
     {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("regular file") << "file";
+        QTest::newRow("dangling link") << "dangling";
+        QTest::newRow("link to an existing file") << "link";
+        QTest::newRow("link to a directory") << "dirlink";
+        QTest::newRow("directory") << "dir";
+    }
+
+    void neverOpensWhatIsThere()
+    {
+        QFETCH(QString, what);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("old.wav"));
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(100000, 'x'));
-        old.close();
-        createwav(LowQuality, path);
-        QCOMPARE(QFileInfo(path).size(), qint64(WavHeaderSize));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("elsewhere")));
+        const QString path = dir.filePath(QStringLiteral("Sonvelle1.wav"));
+        const QString existing = dir.filePath(QStringLiteral("elsewhere/kept.wav"));
+        const QString missing = dir.filePath(QStringLiteral("elsewhere/new.wav"));
+        QFile keep(existing);
+        QVERIFY(keep.open(QIODevice::WriteOnly));
+        keep.write(QByteArray(100000, 'x'));
+        keep.close();
+        if (what == QLatin1String("file"))
+            QVERIFY(QFile::copy(existing, path));
+        else if (what == QLatin1String("dangling"))
+            QVERIFY(QFile::link(missing, path));
+        else if (what == QLatin1String("link"))
+            QVERIFY(QFile::link(existing, path));
+        else if (what == QLatin1String("dirlink"))
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere")), path));
+        else
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Sonvelle1.wav")));
+        const QString before = entryAt(path);
+        const QByteArray content = contentOf(path);
+
+        QVERIFY(pathTaken(path));
+        QVERIFY_THROWS_EXCEPTION(EFileTaken, createwav(HighQuality, path));
+        QVERIFY_THROWS_EXCEPTION(EFileTaken, writeCheckedPresetHeader(false, false, true, path));
+        QCOMPARE(entryAt(path), before);
+        QCOMPARE(contentOf(path), content);
+        QCOMPARE(contentOf(existing), QByteArray(100000, 'x'));
+        QVERIFY(!QFile::exists(missing));
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("elsewhere"))).entryList(QDir::Files),
+                 QStringList{QStringLiteral("kept.wav")});
     }
 
     void failureCarriesTheSystemReason()
@@ -65,6 +129,8 @@ private slots:
         try {
             createwav(HighQuality, path);
             QFAIL("no error raised");
+        } catch (const EFileTaken&) {
+            QFAIL("a missing folder is no taken name");
         } catch (const EFileError& error) {
             const QString message = QString::fromUtf8(error.what());
             QVERIFY2(message.contains(QStringLiteral("No such file or directory")),
@@ -74,9 +140,31 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
-    void diskFullIsAnError()
+    // The disk filling up, played by the file size limit: no header is left half written.
+    void diskFullIsAnErrorAndLeavesNoFile()
     {
-        QVERIFY_THROWS_EXCEPTION(EFileError, createwav(HighQuality, QStringLiteral("/dev/full")));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.wav"));
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = 20;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        QString message;
+        bool taken = false;
+        try {
+            createwav(HighQuality, path);
+        } catch (const EFileTaken&) {
+            taken = true;
+        } catch (const EFileError& error) {
+            message = QString::fromUtf8(error.what());
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(!taken);
+        QVERIFY2(message.contains(QStringLiteral("No space left on device")), qPrintable(message));
+        QCOMPARE(entryAt(path), QStringLiteral("nothing"));
     }
 
     void checkedPresetDecidesTheHeader_data()

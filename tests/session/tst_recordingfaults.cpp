@@ -31,31 +31,39 @@ constexpr int Deadline = 20000;
 constexpr int Rate = 44100;
 constexpr int FrameBytes = 4; // what the High quality records, and what the source gives
 
-// A disk that fills up: a small tmpfs mounted over a folder where the test may mount one;
-// elsewhere the process's file size limit (which binds root too) stands in for it, with
-// SIGXFSZ ignored so that a write past it fails like a write to a full disk.
+// A disk that fills up, played two ways: a small tmpfs mounted over a folder (where the test
+// may mount one), or the process's file size limit (which binds root too), with SIGXFSZ
+// ignored so that a write past it fails like a write to a full disk.
 class SmallDisk
 {
 public:
-    SmallDisk(const QString& folder, qint64 bytes) : folder_(folder)
+    enum Kind { Tmpfs, FileSizeLimit };
+
+    SmallDisk(Kind kind, const QString& folder, qint64 bytes)
+        : kind_(kind), folder_(folder), bytes_(bytes)
     {
-        const QByteArray options = "size=" + QByteArray::number(bytes);
-        mounted_ = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs",
-                           MS_NOSUID | MS_NODEV, options.constData()) == 0;
-        if (mounted_)
-            return;
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = rlim_t(bytes);
-        setrlimit(RLIMIT_FSIZE, &limit);
-        limited_ = true;
     }
     ~SmallDisk()
     {
         lift();
         if (mounted_)
             ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
+    }
+    // False when this kind of disk cannot be had here.
+    bool fill()
+    {
+        if (kind_ == Tmpfs) {
+            const QByteArray options = "size=" + QByteArray::number(bytes_);
+            mounted_ = ::mount("tmpfs", QFile::encodeName(folder_).constData(), "tmpfs",
+                               MS_NOSUID | MS_NODEV, options.constData()) == 0;
+            return mounted_;
+        }
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = rlim_t(bytes_);
+        limited_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        return limited_;
     }
     // Other disks have room again (the file size limit binds every disk).
     void lift()
@@ -67,12 +75,13 @@ public:
     // What a file of `fileSize` bytes left free.
     qint64 roomLeft(qint64 fileSize) const
     {
-        return mounted_ ? QStorageInfo(folder_).bytesAvailable()
-                        : qint64(saved_.rlim_cur) - fileSize;
+        return kind_ == Tmpfs ? QStorageInfo(folder_).bytesAvailable() : bytes_ - fileSize;
     }
 
 private:
+    Kind kind_;
     QString folder_;
+    qint64 bytes_;
     bool mounted_ = false;
     bool limited_ = false;
     rlimit saved_{};
@@ -189,6 +198,7 @@ private slots:
         w->sRBLow->setChecked(true); // the files to come keep the recording's format
         // The window thread waits here without handling events while the first file fills:
         // the sound goes on into memory until the window names the next file.
+        const qint64 from = feeder->framesFed();
         const qint64 fed = feedCounter(3.5);
         QCOMPARE(fed, qint64(3.5 * Rate));
 
@@ -215,8 +225,7 @@ private slots:
                 QCOMPARE(wav.data.size(), qsizetype(Second));
             sound += wav.data;
         }
-        QCOMPARE(sound.size() / FrameBytes, fed);
-        QCOMPARE(counterBreaks(sound, 2), 0);
+        VERIFY_COUNTER_RUN(sound, 2, from, fed);
         QCOMPARE(readFile(outPath(QStringLiteral("long2.wav"))), QByteArray("taken"));
     }
 
@@ -225,6 +234,7 @@ private slots:
         const QString path = outPath(QStringLiteral("lost1.wav"));
         recordFrom(outPath(QStringLiteral("lost.wav")));
         QSignalSpy failed(w->MPRec, &TMediaPlayer::recordingFailed);
+        const qint64 from = feeder->framesFed();
         const qint64 fed = feedCounter(1.0);
         QTRY_VERIFY_WITH_TIMEOUT(readWav(path).frames() >= fed, Deadline);
         QVERIFY(::kill(pid_t(pulse.pid()), SIGKILL) == 0);
@@ -233,8 +243,7 @@ private slots:
         // Everything captured is in the file, completed at once.
         const WavContent wav = readWav(path);
         QVERIFY(wav.valid);
-        QCOMPARE(qint64(wav.frames()), fed);
-        QCOMPARE(counterBreaks(wav.data, 2), 0);
+        VERIFY_COUNTER_RUN(wav.data, 2, from, fed);
         // The window says so at once: the clock stops and the file, which holds sound, is listed.
         QTRY_COMPARE_WITH_TIMEOUT(w->windowTitle(),
                                   QStringLiteral("Sonvelle--lost1.wav  Record Error"), 1000);
@@ -263,22 +272,34 @@ private slots:
         settle(*w);
         QVERIFY(boxes->texts.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(capturing(), Deadline);
+        const qint64 againFrom = feeder->framesFed();
         const qint64 again = feedCounter(0.5);
         QTRY_VERIFY_WITH_TIMEOUT(readWav(outPath(QStringLiteral("lost3.wav"))).frames() >= again,
                                  Deadline);
         verifyStopSaves(QStringLiteral("lost3.wav"));
-        QCOMPARE(counterBreaks(readWav(outPath(QStringLiteral("lost3.wav"))).data, 2), 0);
+        VERIFY_COUNTER_RUN(readWav(outPath(QStringLiteral("lost3.wav"))).data, 2, againFrom, again);
+    }
+
+    void fullDiskKeepsAValidFileAndTheProgramGoesOn_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("small tmpfs") << int(SmallDisk::Tmpfs);
+        QTest::newRow("file size limit") << int(SmallDisk::FileSizeLimit);
     }
 
     void fullDiskKeepsAValidFileAndTheProgramGoesOn()
     {
+        QFETCH(int, kind);
         const QString folder = outPath(QStringLiteral("small-disk"));
         QVERIFY(QDir().mkpath(folder));
         {
-            SmallDisk disk(folder, 256 * 1024);
+            SmallDisk disk(SmallDisk::Kind(kind), folder, 256 * 1024);
+            if (!disk.fill())
+                QSKIP("this disk cannot be had here (mounting a tmpfs needs CAP_SYS_ADMIN)");
             const QString path = folder + QStringLiteral("/full1.wav");
             recordFrom(folder + QStringLiteral("/full.wav"));
             QSignalSpy failed(w->MPRec, &TMediaPlayer::recordingFailed);
+            const qint64 from = feeder->framesFed();
             feeder->feed(sampleCounter(), 3.0); // more than the disk holds
             QVERIFY(failed.wait(Deadline));
             QVERIFY(!capturing());
@@ -286,7 +307,7 @@ private slots:
             const WavContent wav = readWav(path);
             QVERIFY(wav.valid);
             QVERIFY(wav.frames() > 0);
-            QCOMPARE(counterBreaks(wav.data, 2), 0);
+            VERIFY_COUNTER_RUN(wav.data, 2, from, wav.frames());
             const qint64 size = QFileInfo(path).size();
             QCOMPARE((size - 44) % FrameBytes, 0);
             QVERIFY2(disk.roomLeft(size) < 4096 + FrameBytes,
@@ -296,11 +317,14 @@ private slots:
             QVERIFY(feeder->waitUntilFed(Deadline));
 
             disk.lift();
-            recordFrom(outPath(QStringLiteral("elsewhere.wav")));
+            // Named after the row, as the rows share the output folder.
+            const QString elsewhere =
+                QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+            recordFrom(outPath(elsewhere + QStringLiteral(".wav")));
             const qint64 fed = feedCounter(0.5);
             QTRY_VERIFY_WITH_TIMEOUT(
-                readWav(outPath(QStringLiteral("elsewhere1.wav"))).frames() >= fed, Deadline);
-            verifyStopSaves(QStringLiteral("elsewhere1.wav"));
+                readWav(outPath(elsewhere + QStringLiteral("1.wav"))).frames() >= fed, Deadline);
+            verifyStopSaves(elsewhere + QStringLiteral("1.wav"));
         }
         QDir(folder).removeRecursively();
     }

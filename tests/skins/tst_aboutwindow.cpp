@@ -55,15 +55,13 @@ private slots:
         SetSkinStyle(3);
         about.showAbout();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
-        QCOMPARE(about.sFrmAbout->uiStyle().background,
-                 frameStyleFor(TsuiUIStyle::DeepBlue).background);
+        QCOMPARE(about.sFrmAbout->uiStyle().background, QColor(0xe8, 0xe8, 0xe8)); // DeepBlue
         const QImage okInDeepBlue = about.okButton->grab().toImage();
         about.hide();
 
         SetSkinStyle(1);
         about.showAbout();
-        QCOMPARE(about.sFrmAbout->uiStyle().background,
-                 frameStyleFor(TsuiUIStyle::WinXP).background);
+        QCOMPARE(about.sFrmAbout->uiStyle().background, QColor(0xef, 0xeb, 0xde)); // WinXP
         QCOMPARE(about.sFrmAbout->uiStyle().borderWidth, 3);
         QCOMPARE(about.okButton->grab().toImage(), okInDeepBlue);
     }

@@ -102,37 +102,40 @@ private slots:
     void menuCommandRestylesTheFrameOnlyAndStores_data()
     {
         QTest::addColumn<QString>("entry");
-        QTest::addColumn<TsuiUIStyle>("style");
         QTest::addColumn<int>("code");
-        QTest::newRow("XP 风格") << "XPStyle1" << TsuiUIStyle::WinXP << 1;
-        QTest::newRow("Mac 风格") << "Mac1" << TsuiUIStyle::MacOS << 2;
-        QTest::newRow("深蓝") << "Deepblue1" << TsuiUIStyle::DeepBlue << 3;
-        QTest::newRow("蓝玻璃") << "BlueGlass1" << TsuiUIStyle::BlueGlass << 4;
-        QTest::newRow("ProTein") << "ProTein1" << TsuiUIStyle::Protein << 5;
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<int>("minimumWidth");
+        QTest::addColumn<bool>("rounded");
+        QTest::newRow("XP 风格") << "XPStyle1" << 1 << QColor(0xef, 0xeb, 0xde) << 150 << true;
+        QTest::newRow("Mac 风格") << "Mac1" << 2 << QColor(231, 231, 231) << 130 << false;
+        QTest::newRow("深蓝") << "Deepblue1" << 3 << QColor(0xe8, 0xe8, 0xe8) << 130 << false;
+        QTest::newRow("蓝玻璃") << "BlueGlass1" << 4 << QColor(231, 231, 231) << 270 << true;
+        QTest::newRow("ProTein") << "ProTein1" << 5 << QColor(0xfb, 0xfb, 0xfb) << 130 << false;
     }
 
     void menuCommandRestylesTheFrameOnlyAndStores()
     {
         QFETCH(QString, entry);
-        QFETCH(TsuiUIStyle, style);
         QFETCH(int, code);
+        QFETCH(QColor, background);
+        QFETCH(int, minimumWidth);
+        QFETCH(bool, rounded);
         TFrmMain w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QImage buttonBefore = w.sBtnRecord->grab().toImage();
         w.findChild<QAction*>(entry)->trigger();
 
-        const FrameStyle expected = frameStyleFor(style);
         QVERIFY(w.isVisible());
         QCOMPARE(GetSkinStyle(), code);
-        QCOMPARE(w.minimumWidth(), expected.minimumWidth);
+        QCOMPARE(w.minimumWidth(), minimumWidth);
         QCOMPARE(w.minimumHeight(), 50);
         QCOMPARE(w.maximumSize(), QSize(800, 570));
         // A blank spot of the frame, left of the quality group.
         const QImage frame = w.sFrmMain->grab().toImage();
-        QCOMPARE(frame.pixelColor(10, 250), expected.background);
+        QCOMPARE(frame.pixelColor(10, 250), background);
         QCOMPARE(w.sBtnRecord->grab().toImage(), buttonBefore);
-        QCOMPARE(w.mask().isEmpty(), expected.cornerRadius == 0);
+        QCOMPARE(!w.mask().isEmpty(), rounded);
     }
 
     void sameStyleAgainStillStores()
@@ -157,24 +160,31 @@ private slots:
     void startUpAppliesTheStoredStyle_data()
     {
         QTest::addColumn<QByteArray>("stored");
-        QTest::addColumn<TsuiUIStyle>("style");
-        QTest::newRow("3") << QByteArray("\"SkinStyle\"=dword:00000003") << TsuiUIStyle::DeepBlue;
-        QTest::newRow("6") << QByteArray("\"SkinStyle\"=dword:00000006") << TsuiUIStyle::MacOS;
-        QTest::newRow("string") << QByteArray("\"SkinStyle\"=\"4\"") << TsuiUIStyle::MacOS;
+        QTest::addColumn<QColor>("background"); // of the style it stands for
+        QTest::addColumn<int>("minimumWidth");
+        QTest::newRow("3: DeepBlue")
+            << QByteArray("\"SkinStyle\"=dword:00000003") << QColor(0xe8, 0xe8, 0xe8) << 130;
+        QTest::newRow("4: BlueGlass")
+            << QByteArray("\"SkinStyle\"=dword:00000004") << QColor(231, 231, 231) << 270;
+        QTest::newRow("6: MacOS") << QByteArray("\"SkinStyle\"=dword:00000006")
+                                  << QColor(231, 231, 231) << 130;
+        QTest::newRow("string: MacOS")
+            << QByteArray("\"SkinStyle\"=\"4\"") << QColor(231, 231, 231) << 130;
     }
 
     void startUpAppliesTheStoredStyle()
     {
         QFETCH(QByteArray, stored);
-        QFETCH(TsuiUIStyle, style);
+        QFETCH(QColor, background);
+        QFETCH(int, minimumWidth);
         storeSkinStyleText(stored);
         const QByteArray before = [] {
             QFile f(registryFileName());
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
         TFrmMain w;
-        QCOMPARE(w.sFrmMain->uiStyle().background, frameStyleFor(style).background);
-        QCOMPARE(w.minimumWidth(), frameStyleFor(style).minimumWidth);
+        QCOMPARE(w.sFrmMain->uiStyle().background, background);
+        QCOMPARE(w.minimumWidth(), minimumWidth);
         QFile f(registryFileName());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before); // start-up stores nothing

@@ -26,6 +26,8 @@ private slots:
     void mailLinkIsEncoded();
     void commandStartsItsProgramWithoutWaiting_data();
     void commandStartsItsProgramWithoutWaiting();
+    void encoderCommandPrefersTheUsersOwn_data();
+    void encoderCommandPrefersTheUsersOwn();
     void firstInstalledSoundSettingsPanel_data();
     void firstInstalledSoundSettingsPanel();
     void missingProgramsGiveNoMessage();
@@ -49,7 +51,7 @@ private:
 namespace
 {
 
-enum class Click { Help, HelpPage, Encoder, SoundSettings, WebSite, SupportMail };
+enum class Click { Help, HelpPage, Encoder, CompanionEncoder, SoundSettings, WebSite, SupportMail };
 
 bool noMessageShown()
 {
@@ -130,6 +132,7 @@ void TestExternalPrograms::initTestCase()
     for (const char* name : {"xdg-open", "pavucontrol", "gnome-control-center"})
         QVERIFY(writeFake(path("bin/") + QLatin1String(name)));
     QVERIFY(writeFake(encoderPath(programDirectory_)));
+    QVERIFY(writeFake(path("companion dir/sonvelle-encoder")));
     QVERIFY(writeFile(helpFileUrl(programDirectory_).toLocalFile()));
     QVERIFY(writeFile(path("installed/share/sonvelle/help/en/index.html")));
     QVERIFY(QDir().mkpath(path("installed/bin")));
@@ -160,6 +163,8 @@ void TestExternalPrograms::commandStartsItsProgramWithoutWaiting_data()
     QTest::newRow("help file beside the program") << Click::Help << "xdg-open " + helpUrl;
     QTest::newRow("installed help page") << Click::HelpPage << "xdg-open " + pageUrl;
     QTest::newRow("encoder, no arguments") << Click::Encoder << "encoder";
+    QTest::newRow("no encoder: ours, with the recordings")
+        << Click::CompanionEncoder << "sonvelle-encoder --window -- /rec/a1.wav /rec/b 2.wav";
     QTest::newRow("sound settings") << Click::SoundSettings << "pavucontrol";
     QTest::newRow("web site") << Click::WebSite << "xdg-open https://www.ardentix.com/";
     QTest::newRow("support mail")
@@ -181,7 +186,10 @@ void TestExternalPrograms::commandStartsItsProgramWithoutWaiting()
         Help2Click(path("installed/bin/"));
         break;
     case Click::Encoder:
-        WavMp31Click(programDirectory_);
+        WavMp31Click(programDirectory_, {"/rec/a1.wav"});
+        break;
+    case Click::CompanionEncoder:
+        WavMp31Click(path("companion dir/"), {"/rec/a1.wav", "/rec/b 2.wav"});
         break;
     case Click::SoundSettings:
         AudioProperty1Click();
@@ -200,6 +208,50 @@ void TestExternalPrograms::commandStartsItsProgramWithoutWaiting()
     QVERIFY(releaseFake());
     const QString done = "done " + started.section(u' ', 0, 0);
     QTRY_COMPARE_WITH_TIMEOUT(log(), (QStringList{started, done}), 10000);
+}
+
+void TestExternalPrograms::encoderCommandPrefersTheUsersOwn_data()
+{
+    QTest::addColumn<QStringList>("beside");  // programs in the program directory
+    QTest::addColumn<QStringList>("onPath");  // programs on PATH
+    QTest::addColumn<QString>("startedFrom"); // "beside", "path" or "" for nothing
+    QTest::addColumn<QStringList>("arguments");
+
+    const QStringList window{"--window", "--", "/rec/a1.wav"};
+    QTest::newRow("both beside") << QStringList{"encoder", "sonvelle-encoder"} << QStringList{}
+                                 << "beside" << QStringList{};
+    QTest::newRow("own beside, ours on PATH")
+        << QStringList{"encoder"} << QStringList{"sonvelle-encoder"} << "beside" << QStringList{};
+    QTest::newRow("ours beside and on PATH")
+        << QStringList{"sonvelle-encoder"} << QStringList{"sonvelle-encoder"} << "beside" << window;
+    QTest::newRow("ours on PATH only")
+        << QStringList{} << QStringList{"sonvelle-encoder"} << "path" << window;
+    QTest::newRow("own on PATH does not count")
+        << QStringList{} << QStringList{"encoder"} << "" << QStringList{};
+    QTest::newRow("none") << QStringList{} << QStringList{} << "" << QStringList{};
+}
+
+void TestExternalPrograms::encoderCommandPrefersTheUsersOwn()
+{
+    QFETCH(QStringList, beside);
+    QFETCH(QStringList, onPath);
+    QFETCH(QString, startedFrom);
+    QFETCH(QStringList, arguments);
+
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    const QString folders[] = {path("encoders beside " + tag), path("encoders path " + tag)};
+    for (const QString& name : beside)
+        QVERIFY(writeFake(folders[0] + u'/' + name));
+    for (const QString& name : onPath)
+        QVERIFY(writeFake(folders[1] + u'/' + name));
+    qputenv("PATH", QFile::encodeName(folders[1]));
+
+    const std::optional<Command> command = encoderCommand(folders[0] + u'/', {"/rec/a1.wav"});
+    QCOMPARE(command.has_value(), !startedFrom.isEmpty());
+    if (!command)
+        return;
+    QCOMPARE(QFileInfo(command->program).path(), folders[startedFrom == u"path" ? 1 : 0]);
+    QCOMPARE(command->arguments, arguments);
 }
 
 void TestExternalPrograms::firstInstalledSoundSettingsPanel_data()
@@ -240,7 +292,7 @@ void TestExternalPrograms::firstInstalledSoundSettingsPanel()
 void TestExternalPrograms::missingProgramsGiveNoMessage()
 {
     qputenv("PATH", QFile::encodeName(path("empty")));
-    WavMp31Click(path("nowhere") + u'/');
+    WavMp31Click(path("nowhere") + u'/', {"/rec/a1.wav"});
     AudioProperty1Click();
     Help2Click(path("nowhere") + u'/');
     QVERIFY(noMessageShown());

@@ -124,25 +124,27 @@ void TestOutputVolume::init()
 
 void TestOutputVolume::startUpTakesTheLeftChannel_data()
 {
-    QTest::addColumn<Levels>("before");
+    // The sink's volumes before, on the server's scale: PA_VOLUME_NORM (0x10000) is level
+    // 0xFFFF, and levels map to it linearly.
+    QTest::addColumn<QList<quint32>>("before");
     QTest::addColumn<int>("level");
     QTest::addColumn<Levels>("after");
 
-    QTest::newRow("both full") << Levels{0xFFFF, 0xFFFF} << 255 << Levels{255 * 256, 255 * 256};
+    QTest::newRow("both full") << QList<quint32>{0x10000, 0x10000} << 255
+                               << Levels{255 * 256, 255 * 256};
     QTest::newRow("left high byte 18, right full")
-        << Levels{18 * 256 + 100, 0xFFFF} << 18 << Levels{18 * 256, 18 * 256};
+        << QList<quint32>{0x1264, 0x10000} << 18 << Levels{18 * 256, 18 * 256};
     QTest::newRow("left below 256: sink untouched")
-        << Levels{200, 0xFFFF} << 0 << Levels{200, 0xFFFF};
+        << QList<quint32>{200, 0x10000} << 0 << Levels{200, 0xFFFF};
 }
 
 void TestOutputVolume::startUpTakesTheLeftChannel()
 {
-    QFETCH(Levels, before);
+    QFETCH(QList<quint32>, before);
     QFETCH(int, level);
     QFETCH(Levels, after);
 
-    QVERIFY(setSinkVolume(server_,
-                          {serverVolumeOfLevel(before.at(0)), serverVolumeOfLevel(before.at(1))}));
+    QVERIFY(setSinkVolume(server_, before));
     VolumeControls controls;
     GetCurrentPlayVolume(&controls.slider);
     QTRY_VERIFY(!volumeBusy(&controls.slider));

@@ -28,15 +28,6 @@ inline std::unique_ptr<TFrmMain> startWindow()
     return window;
 }
 
-// Where recordings go when nothing was chosen: beside the program when the user may write
-// there, else in the given music folder.
-inline QString defaultOutputFor(const QString& musicFolder)
-{
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    const QString folder = QFileInfo(programFolder).isWritable() ? programFolder : musicFolder;
-    return folder + QStringLiteral("/Sonvelle.wav");
-}
-
 // Sits in front of the modal windows the program opens, as a user would: notes what each
 // message box says and answers it with OK; does what the test asked with the next file dialog,
 // or cancels it when nothing was asked.

@@ -1,6 +1,7 @@
 // An installed copy of the real program: its folder belongs to someone else and may not be
 // written by the user who runs it, so its first recording goes to the user's music folder.
 #include "tests/harness/AppUnderTest.h"
+#include "tests/harness/PulseServer.h"
 #include "tests/harness/XServer.h"
 
 #include <QDir>
@@ -58,9 +59,11 @@ private slots:
 
     void firstRecordingGoesToTheMusicFolder()
     {
-        QProcessEnvironment env = x.environment();
-        env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent"));
-        AppUnderTest app(env);
+        PulseServer pulse;
+        QString error;
+        QVERIFY2(pulse.start(&error), qPrintable(error));
+        QVERIFY(pulse.shareWithOtherUsers());
+        AppUnderTest app(pulse.environment(x.environment()));
 
         // Installed like a system program: the real executable in a folder the user may only
         // enter, started through a launcher beside it. Permissions do not hold root back, so
@@ -97,12 +100,10 @@ private slots:
         app.key(QStringLiteral("ctrl+r"));
         const QString first = music + QStringLiteral("/Sonvelle1.wav");
         QVERIFY(waitUntil([&] { return QFile::exists(first); }));
-        // No sound server: the device error box follows the header, and the program goes on.
-        QVERIFY(waitUntil([&] {
-            return !app.xdotool({"search", "--onlyvisible", "--name", "^Error$"}).isEmpty();
-        }));
+        app.key(QStringLiteral("ctrl+s"));
+        QVERIFY(app.waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!")));
         QVERIFY(app.running());
-        QCOMPARE(QFileInfo(first).size(), 44);
+        QVERIFY(QFileInfo(first).size() >= 44);
         if (asRoot)
             QCOMPARE(QFileInfo(first).ownerId(), nobody);
         QCOMPARE(QDir(installed).entryList(QDir::Files), QStringList{"sonvelle"});

@@ -150,7 +150,8 @@ private slots:
         QVERIFY(QFile::setPermissions(home->settingsFile(), readOnlyFile));
         QVERIFY(QFile::setPermissions(home->settingsFolder(), readOnlyFolder));
 
-        QString startPath, expectedPath;
+        QString startPath;
+        bool programFolderWritable = true;
         bool startedLow = false;
         bool stillHandlesClicks = false;
         {
@@ -160,7 +161,9 @@ private slots:
             auto w = startWindow();
             QVERIFY(w);
             startPath = w->sEdtPath->text();
-            expectedPath = defaultOutputFor(music);
+            // The test's folder in the build tree is not the ordinary user's to write in, so
+            // recordings go to the music folder.
+            programFolderWritable = QFileInfo(QCoreApplication::applicationDirPath()).isWritable();
             startedLow = checkedQuality(*w) == w->sRBLow;
             QVERIFY(user->boxes.isEmpty());
 
@@ -171,7 +174,8 @@ private slots:
             QTRY_VERIFY(shownAsItIs(*w->suiGroupBox1));
         }
         QVERIFY(startedLow);
-        QCOMPARE(startPath, expectedPath);
+        QVERIFY(!programFolderWritable);
+        QCOMPARE(startPath, music + QStringLiteral("/Sonvelle.wav"));
         QVERIFY(stillHandlesClicks);
         QCOMPARE(user->boxTexts(), (QStringList{"Failed to set data for 'Quality'",
                                                 "Failed to set data for 'Quality'"}));
@@ -205,11 +209,14 @@ private slots:
         auto w = startWindow();
         QVERIFY(w);
         QCOMPARE(checkedQuality(*w), w->sRBLow);
-        QCOMPARE(w->sEdtPath->text(), defaultOutputFor(music));
+        // The test's own folder, where it was built, is writable: recordings go beside it.
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        QVERIFY(QFileInfo(programFolder).isWritable());
+        QCOMPARE(w->sEdtPath->text(), programFolder + QStringLiteral("/Sonvelle.wav"));
         QCOMPARE(w->iFileName->text(), w->sEdtPath->text());
-        const FrameStyle mac = frameStyleFor(TsuiUIStyle::MacOS);
-        QCOMPARE(w->sFrmMain->uiStyle().background, mac.background);
-        QCOMPARE(w->sFrmMain->uiStyle().border, mac.border);
+        // The MacOS style's frame.
+        QCOMPARE(w->sFrmMain->uiStyle().background, QColor(231, 231, 231));
+        QCOMPARE(w->sFrmMain->uiStyle().border, QColor(127, 127, 127));
         QCOMPARE(home->readSettings(), stored);
         QCOMPARE(user->boxTexts(), QStringList());
     }
@@ -247,9 +254,12 @@ private slots:
         const QString music = home->filePath(QStringLiteral("Music"));
         QVERIFY(QDir().mkpath(music));
         qputenv("XDG_MUSIC_DIR", music.toUtf8());
-        const QString path =
-            pathHolds ? QStringLiteral("/srv/rec/talk.wav") : defaultOutputFor(music);
-        const FrameStyle xp = frameStyleFor(TsuiUIStyle::WinXP);
+        // Without a path, recordings go beside the program: the test's own folder, where it
+        // was built, is writable.
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        QVERIFY(QFileInfo(programFolder).isWritable());
+        const QString path = pathHolds ? QStringLiteral("/srv/rec/talk.wav")
+                                       : programFolder + QStringLiteral("/Sonvelle.wav");
         QVERIFY(home->writeSettings(stored));
 
         for (QRadioButton* TFrmMain::*expected : {&TFrmMain::sRBHigh, &TFrmMain::sRBMid}) {
@@ -257,8 +267,9 @@ private slots:
             QVERIFY(w);
             QCOMPARE(checkedQuality(*w), (*w).*expected);
             QCOMPARE(w->sEdtPath->text(), path);
-            QCOMPARE(w->sFrmMain->uiStyle().background, xp.background);
-            QCOMPARE(w->sFrmMain->uiStyle().border, xp.border);
+            // The WinXP style's frame.
+            QCOMPARE(w->sFrmMain->uiStyle().background, QColor(0xef, 0xeb, 0xde));
+            QCOMPARE(w->sFrmMain->uiStyle().border, QColor(0x00, 0x2c, 0xc8));
             QTest::mouseClick(w->sRBMid, Qt::LeftButton);
             const QByteArray after = home->readSettings();
             QVERIFY(after.contains("\"Quality\"=dword:00000002\n"));

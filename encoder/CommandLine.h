@@ -1,0 +1,21 @@
+#pragma once
+
+#include "encoder/EncodeSettings.h"
+
+#include <QString>
+#include <QStringList>
+
+// sonvelle-encoder [--format mp3|flac|ogg|opus] [--quality Q] [--output-dir DIR] FILE...
+// sonvelle-encoder [--window] [FILE...]
+struct CommandLine {
+    enum class Mode { Convert, Window, Help, Error };
+    Mode mode = Mode::Window;
+    EncodeSettings settings;
+    QString outputFolder; // empty: beside each input
+    QStringList files;
+    QString error; // Mode::Error: what is wrong
+};
+
+// arguments without the program's name.
+CommandLine parseCommandLine(const QStringList& arguments);
+QString helpText();

@@ -1,0 +1,80 @@
+// sonvelle-encoder: converts sound files without a window when given files, and opens its
+// window otherwise (or with --window, listing the files given).
+#include "app/ProgramIcon.h"
+#include "encoder/CommandLine.h"
+#include "encoder/ConsoleRun.h"
+#include "encoder/EncoderWindow.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+
+namespace
+{
+
+std::atomic<std::atomic<bool>*> cancelHook{nullptr};
+
+// Ctrl+C or a kill cancels the conversions, which remove their unfinished files.
+void cancelOnSignal(int)
+{
+    if (std::atomic<bool>* flag = cancelHook.load())
+        flag->store(true);
+}
+
+QStringList argumentsOf(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
+int convertWithoutWindow(int argc, char** argv, const CommandLine& line)
+{
+    QCoreApplication app(argc, argv);
+    struct sigaction action {
+    };
+    action.sa_handler = cancelOnSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+    return runConsole(line, stdout, stderr, &cancelHook);
+}
+
+int openWindow(int argc, char** argv, const CommandLine& line)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("sonvelle-encoder"));
+    QApplication::setOrganizationName(QStringLiteral("Ardentix"));
+    QApplication::setDesktopFileName(QStringLiteral("com.ardentix.Sonvelle"));
+    QApplication::setWindowIcon(programIcon());
+    EncoderWindow window;
+    window.setSettings(line.settings);
+    window.setOutputFolder(line.outputFolder);
+    window.addFiles(line.files);
+    window.show();
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const CommandLine line = parseCommandLine(argumentsOf(argc, argv));
+    switch (line.mode) {
+    case CommandLine::Mode::Help:
+        std::fputs(qPrintable(helpText()), stdout);
+        return 0;
+    case CommandLine::Mode::Error:
+        std::fprintf(stderr, "sonvelle-encoder: %s\n用法见 sonvelle-encoder --help\n",
+                     qPrintable(line.error));
+        return 2;
+    case CommandLine::Mode::Convert:
+        return convertWithoutWindow(argc, argv, line);
+    case CommandLine::Mode::Window:
+        break;
+    }
+    return openWindow(argc, argv, line);
+}

@@ -1,0 +1,111 @@
+#include "encoder/SoundInput.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sndfile.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+
+quint32 le32(const char* bytes)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | quint8(bytes[i]);
+    return value;
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+int64_t wavBytesMissing(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray riff = file.read(12);
+    if (riff.size() < 12 || !riff.startsWith("RIFF") || riff.mid(8, 4) != "WAVE")
+        return 0;
+    const int64_t size = file.size();
+    int64_t at = 12;
+    while (at + 8 <= size) {
+        if (!file.seek(at))
+            return 0;
+        const QByteArray header = file.read(8);
+        if (header.size() < 8)
+            return 0;
+        const int64_t declared = le32(header.constData() + 4);
+        const int64_t available = size - (at + 8);
+        if (header.startsWith("data"))
+            return declared > available ? declared - available : 0;
+        at += 8 + declared + (declared & 1);
+    }
+    return 0;
+}
+
+std::unique_ptr<SoundInput> SoundInput::open(const QString& path, QString* error)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        *error = QStringLiteral("文件不存在");
+        return nullptr;
+    }
+    if (info.isDir()) {
+        *error = QStringLiteral("这是文件夹，不是声音文件");
+        return nullptr;
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = QStringLiteral("无法读取：") + systemReason(errno);
+        return nullptr;
+    }
+    SF_INFO sf{};
+    SNDFILE* file = sf_open_fd(fd, SFM_READ, &sf, SF_TRUE);
+    if (!file) {
+        const QString reason = QString::fromUtf8(sf_strerror(nullptr));
+        ::close(fd);
+        *error = QStringLiteral("不是可识别的声音文件（%1）").arg(reason);
+        return nullptr;
+    }
+    auto input = std::unique_ptr<SoundInput>(
+        new SoundInput(file, sf.samplerate, sf.channels, sf.frames, sf.format & SF_FORMAT_SUBMASK));
+    if (const int64_t missing = wavBytesMissing(path)) {
+        *error = QStringLiteral("文件被截断：缺少 %1 字节声音数据").arg(missing);
+        return nullptr;
+    }
+    if (sf.frames <= 0) {
+        *error = QStringLiteral("文件中没有声音");
+        return nullptr;
+    }
+    return input;
+}
+
+SoundInput::SoundInput(SNDFILE* file, int rate, int channels, int64_t frames, int sampleFormat)
+    : file_(file), rate_(rate), channels_(channels), frames_(frames), sampleFormat_(sampleFormat)
+{
+}
+
+SoundInput::~SoundInput()
+{
+    sf_close(file_);
+}
+
+int64_t SoundInput::read(int32_t* samples, int64_t frames, QString* error)
+{
+    const sf_count_t got = sf_readf_int(file_, samples, frames);
+    if (sf_error(file_) != SF_ERR_NO_ERROR) {
+        *error = QStringLiteral("读取失败：") + QString::fromUtf8(sf_strerror(file_));
+        return -1;
+    }
+    return got;
+}

@@ -1,0 +1,130 @@
+// The benchmark's figures from recordings of its counter made up here, with the faults the
+// figures are there to show.
+#include "bench/CounterScan.h"
+#include "bench/Figures.h"
+#include "bench/KeyFigures.h"
+#include "tests/platform/WavTestFiles.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+constexpr int Rate = 44100;
+constexpr int FrameBytes = 4;
+// Stretches of the counter one after another: (first frame, frames).
+using Runs = QList<QPair<qint64, int>>;
+} // namespace
+
+class TestBenchFigures : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    // A recording of the counter's frames [first, first + frames), a header declaring
+    // `declaredFrames` of them (all when negative).
+    QString recording(const QString& name, const Runs& runs, qint64 declaredFrames = -1)
+    {
+        QByteArray data;
+        for (const auto& [first, frames] : runs)
+            data += wideCounter(first, frames);
+        const quint32 declared =
+            declaredFrames < 0 ? quint32(data.size()) : quint32(declaredFrames * FrameBytes);
+        QByteArray header = presetHeader(2, 16, Rate);
+        put32(header, 4, 36 + declared);
+        put32(header, 40, declared);
+        const QString path = dir.filePath(name);
+        return writeFile(path, header + data) ? path : QString();
+    }
+
+    static double ms(qint64 frames) { return 1000.0 * double(frames) / Rate; }
+
+private slots:
+    void counterNamesEveryFrame_data()
+    {
+        QTest::addColumn<qint64>("frame");
+        QTest::newRow("0") << qint64(0);
+        QTest::newRow("last before the first wrap") << qint64(65535);
+        QTest::newRow("first after it") << qint64(65536);
+        QTest::newRow("an hour in") << qint64(3600) * Rate + 17;
+    }
+
+    void counterNamesEveryFrame()
+    {
+        QFETCH(qint64, frame);
+        const QByteArray bytes = wideCounter(frame, 1);
+        QCOMPARE(bytes.size(), FrameBytes);
+        QCOMPARE(counterFrame(bytes.constData()), frame);
+    }
+
+    // The start key at frame 100000; the first second after it never reached the file, and
+    // the recording ends exactly at the stop key.
+    void latencyOfASecondLostAtTheStart()
+    {
+        const qint64 atStart = 100000;
+        const qint64 atStop = atStart + 3 * Rate;
+        const CounterScan scan = scanCounter(recording("late.wav", {{atStart + Rate, 2 * Rate}}));
+        QVERIFY(scan.unbroken());
+        const KeyLatency latency = keyLatency(scan, atStart, atStop);
+        QCOMPARE(ms(latency.afterStart), 1000.0);
+        QCOMPARE(ms(latency.beforeStop), 0.0);
+    }
+
+    // The other way: the file holds 20 ms from before the start key and stops 1 s before the
+    // stop key. The worst of the figures is the largest either way.
+    void latencyBothWays()
+    {
+        const qint64 atStart = 250000;
+        const qint64 atStop = atStart + 2 * Rate;
+        const CounterScan scan =
+            scanCounter(recording("early.wav", {{atStart - Rate / 50, Rate + Rate / 50}}));
+        const KeyLatency latency = keyLatency(scan, atStart, atStop);
+        QCOMPARE(ms(latency.afterStart), -20.0);
+        QCOMPARE(ms(latency.beforeStop), 1000.0);
+        QCOMPARE(worstAbsolute({5.0, -20.0, 3.0}), 20.0);
+        QCOMPARE(worstAbsolute({ms(latency.beforeStop), -5.0}), 1000.0);
+    }
+
+    void killedRecordingFigures_data()
+    {
+        QTest::addColumn<Runs>("runs");
+        QTest::addColumn<qint64>("declared"); // frames; -1: all
+        QTest::addColumn<bool>("intact");
+        QTest::addColumn<double>("missingMs");
+        const qint64 atCapture = 70000;
+        QTest::newRow("header 0.5 s behind")
+            << Runs{{atCapture, 2 * Rate}} << qint64(Rate + Rate / 2) << true << 500.0;
+        QTest::newRow("everything declared")
+            << Runs{{atCapture, 2 * Rate}} << qint64(-1) << true << 0.0;
+        QTest::newRow("a second lost inside")
+            << Runs{{atCapture, Rate / 2}, {atCapture + Rate + Rate / 2, Rate / 2}} << qint64(-1)
+            << false << 1000.0;
+        QTest::newRow("nothing declared") << Runs{{atCapture, Rate}} << qint64(0) << true << 2000.0;
+    }
+
+    // Killed 2 s after the capture ran, at frame 70000 + 88200.
+    void killedRecordingFigures()
+    {
+        QFETCH(Runs, runs);
+        QFETCH(qint64, declared);
+        QFETCH(bool, intact);
+        QFETCH(double, missingMs);
+        const qint64 atCapture = 70000;
+        const QString path = recording("killed.wav", runs, declared);
+        const KilledRecording killed = killedRecording(scanCounter(path, ScanExtent::Declared),
+                                                       atCapture, atCapture + 2 * Rate);
+        QCOMPARE(killed.intact, intact);
+        QCOMPARE(ms(killed.missing), missingMs);
+    }
+
+    void headerThatDeclaresMoreThanIsThereDoesNotFit()
+    {
+        const CounterScan scan = scanCounter(recording("short.wav", {{0, Rate}}, 2 * Rate));
+        QVERIFY(!scan.sizesConsistent());
+        QCOMPARE(scan.frames, qint64(Rate)); // only what is on disk is scanned
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBenchFigures)
+#include "tst_benchfigures.moc"

@@ -1,0 +1,136 @@
+// The recorder's 选项 ▸ Wav->Mp3 on a private display: with no encoder of the user's own beside
+// the program it opens sonvelle-encoder's window with the session's recordings; with one, that
+// one starts instead.
+#include "tests/harness/AppUnderTest.h"
+#include "tests/harness/PulseServer.h"
+#include "tests/harness/SettingsFile.h"
+#include "tests/harness/XServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <csignal>
+
+namespace
+{
+constexpr int Deadline = 20000;
+// Where 选项 sits in the window of the stored skin; Wav->Mp3 is its first entry.
+const QString optionsMenuX = QStringLiteral("113");
+const QString optionsMenuY = QStringLiteral("32");
+} // namespace
+
+class TestE2eEncoder : public QObject
+{
+    Q_OBJECT
+
+    XServer x;
+    std::unique_ptr<PulseServer> pulse;
+    std::unique_ptr<AppUnderTest> app;
+    qint64 encoderPid = 0;
+
+    QString encoderWindow() const
+    {
+        return app->xdotool({"search", "--onlyvisible", "--name", "^Sonvelle 编码器$"});
+    }
+
+    void clickWavMp3()
+    {
+        const QString pid = QString::number(app->pid());
+        app->xdotool(
+            {"mousemove", "--window", app->windowId(), optionsMenuX, optionsMenuY, "click", "1"});
+        // The menu's popup is a second window of the program.
+        QVERIFY(waitUntil([&] {
+            return app->xdotool({"search", "--onlyvisible", "--pid", pid}).split('\n').size() > 1;
+        }));
+        app->key(QStringLiteral("Down"));
+        app->key(QStringLiteral("Return"));
+    }
+
+    QStringList commandLineOf(qint64 pid) const
+    {
+        QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList args;
+        for (const QByteArray& arg : file.readAll().split('\0'))
+            args << QString::fromLocal8Bit(arg);
+        args.removeLast(); // after the final NUL
+        return args;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(x.start(&error), qPrintable(error));
+    }
+
+    void init()
+    {
+        pulse = std::make_unique<PulseServer>();
+        QString error;
+        QVERIFY2(pulse->start(&error), qPrintable(error));
+        app = std::make_unique<AppUnderTest>(pulse->environment(x.environment()));
+        // Only what the test puts beside the program, never an installed copy.
+        app->environment().insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        QVERIFY(QFile::copy(QStringLiteral(SONVELLE_ENCODER_EXECUTABLE),
+                            app->programDirectory() + QStringLiteral("sonvelle-encoder")));
+    }
+
+    void cleanup()
+    {
+        if (encoderPid > 0)
+            ::kill(pid_t(encoderPid), SIGTERM);
+        encoderPid = 0;
+        app.reset();
+        pulse.reset();
+    }
+
+    void cleanupTestCase() { x.stop(); }
+
+    void opensTheEncoderWindowWithTheRecordings()
+    {
+        QVERIFY(writeSettingsFile(app->home(), "\"Quality\"=dword:00000003"));
+        QVERIFY(app->start());
+        PcmFeeder feeder(pulse->fifoPath(), pulse->sourceFormat());
+        app->key(QStringLiteral("ctrl+r"));
+        QVERIFY(waitUntil(
+            [&] { return pulse->recordingStreams().contains(QLatin1String("Corked: no")); },
+            Deadline));
+        feeder.feed(sineTone(440), 0.5);
+        QVERIFY(feeder.waitUntilFed(Deadline));
+        app->key(QStringLiteral("ctrl+s"));
+        QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!")));
+        QVERIFY(encoderWindow().isEmpty());
+
+        clickWavMp3();
+        QString window;
+        QVERIFY(waitUntil([&] { return !(window = encoderWindow()).isEmpty(); }, Deadline));
+        encoderPid = app->xdotool({"getwindowpid", window.section('\n', 0, 0)}).toLongLong();
+        QCOMPARE(commandLineOf(encoderPid),
+                 (QStringList{app->programDirectory() + "sonvelle-encoder", "--window", "--",
+                              app->programDirectory() + "Sonvelle1.wav"}));
+    }
+
+    void startsTheUsersOwnEncoderInstead()
+    {
+        const QString started = app->programDirectory() + QStringLiteral("started");
+        QFile fake(app->programDirectory() + QStringLiteral("encoder"));
+        QVERIFY(fake.open(QIODevice::WriteOnly));
+        fake.write("#!/bin/sh\necho \"$#\" > '" + QFile::encodeName(started) + "'\n");
+        fake.close();
+        QVERIFY(fake.setPermissions(fake.permissions() | QFile::ExeOwner));
+        QVERIFY(app->start());
+
+        clickWavMp3();
+        QVERIFY(waitUntil([&] { return QFile::exists(started); }, Deadline));
+        QFile log(started);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll(), QByteArray("0\n")); // no arguments, as always
+        QVERIFY(encoderWindow().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestE2eEncoder)
+#include "tst_e2e_encoder.moc"

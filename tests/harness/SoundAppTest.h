@@ -1,0 +1,56 @@
+#pragma once
+
+#include "tests/harness/AppUnderTest.h"
+#include "tests/harness/PulseServer.h"
+#include "tests/harness/SettingsFile.h"
+#include "tests/harness/XServer.h"
+
+#include <QObject>
+#include <QTest>
+
+#include <memory>
+
+// The rig of an end-to-end test of recording: one private X display for the whole test, and
+// for each test function a private sound server, a feeder of its input and the program
+// pointed at both (not started yet).
+class SoundAppTest : public QObject
+{
+protected:
+    XServer x;
+    std::unique_ptr<PulseServer> pulse;
+    std::unique_ptr<PcmFeeder> feeder;
+    std::unique_ptr<AppUnderTest> app;
+
+    void startDisplay()
+    {
+        QString error;
+        QVERIFY2(x.start(&error), qPrintable(error));
+    }
+
+    // quality: the recording quality the program starts with (see storeQuality), 0 for none.
+    void startSoundAndProgram(int quality = 0)
+    {
+        pulse = std::make_unique<PulseServer>();
+        QString error;
+        QVERIFY2(pulse->start(&error), qPrintable(error));
+        feeder = std::make_unique<PcmFeeder>(pulse->fifoPath(), pulse->sourceFormat());
+        app = std::make_unique<AppUnderTest>(pulse->environment(x.environment()));
+        if (quality != 0)
+            storeQuality(quality);
+    }
+
+    // The recording quality the program starts with: 1 High, 2 Mid, 3 Low.
+    void storeQuality(int code)
+    {
+        QVERIFY(writeSettingsFile(
+            app->home(),
+            QStringLiteral("\"Quality\"=dword:%1").arg(code, 8, 10, QLatin1Char('0')).toUtf8()));
+    }
+
+    void endSoundAndProgram()
+    {
+        app.reset();
+        feeder.reset();
+        pulse.reset();
+    }
+};
