@@ -26,13 +26,11 @@ PulsePlaybackStream::PulsePlaybackStream(QIODevice& source, int sampleRate, int 
 
 PulsePlaybackStream::~PulsePlaybackStream()
 {
-    {
-        PulseConnection::Lock lock(connection_);
-        if (drain_) {
-            if (pa_operation_get_state(drain_) == PA_OPERATION_RUNNING)
-                pa_operation_cancel(drain_);
-            pa_operation_unref(drain_);
-        }
+    PulseConnection::Lock lock(connection_);
+    if (drain_) {
+        if (pa_operation_get_state(drain_) == PA_OPERATION_RUNNING)
+            pa_operation_cancel(drain_);
+        pa_operation_unref(drain_);
     }
     stream_.reset(); // no callback runs after this
 }

@@ -1,9 +1,6 @@
 // Playing the current file while the sound server comes and goes: the real program on a private
 // X display and a private PulseAudio server, heard on the server's null sink.
-#include "tests/harness/AppUnderTest.h"
-#include "tests/harness/PulseServer.h"
-#include "tests/harness/SettingsFile.h"
-#include "tests/harness/XServer.h"
+#include "tests/harness/SoundAppTest.h"
 #include "tests/platform/SoundChecks.h"
 #include "tests/platform/WavTestFiles.h"
 
@@ -31,13 +28,10 @@ QByteArray toneWav()
 }
 } // namespace
 
-class TestE2ePlayback : public QObject
+class TestE2ePlayback : public SoundAppTest
 {
     Q_OBJECT
 
-    XServer x;
-    std::unique_ptr<PulseServer> pulse;
-    std::unique_ptr<AppUnderTest> app;
     QTemporaryDir dir;
 
     void click(QPoint at)
@@ -73,28 +67,20 @@ class TestE2ePlayback : public QObject
 private slots:
     void initTestCase()
     {
-        QString error;
-        QVERIFY2(x.start(&error), qPrintable(error));
+        startDisplay();
         QVERIFY(dir.isValid());
     }
 
     void init()
     {
-        pulse = std::make_unique<PulseServer>();
-        QString error;
-        QVERIFY2(pulse->start(&error), qPrintable(error));
-        app = std::make_unique<AppUnderTest>(pulse->environment(x.environment()));
+        startSoundAndProgram();
         const QString tone = dir.filePath(QStringLiteral("tone.wav"));
         QVERIFY(writeFile(tone, toneWav()));
         QVERIFY(writeSettingsFile(app->home(), "\"Quality\"=dword:00000001\n\"FilePath\"=\"" +
                                                    tone.toUtf8() + "\""));
     }
 
-    void cleanup()
-    {
-        app.reset();
-        pulse.reset();
-    }
+    void cleanup() { endSoundAndProgram(); }
 
     // The server killed and started again on the same address while the window stays open:
     // the next Play is heard on the new server.

@@ -170,4 +170,4 @@ void TestPulsePlayback::playAfterTheServerCameBackIsHeard()
 }
 
 QTEST_GUILESS_MAIN(TestPulsePlayback)
-#include "tst_pulse_playback.moc"
+#include "tst_device_playback.moc"
