@@ -32,24 +32,6 @@ class TestE2eSession : public SoundAppTest
 
     QTemporaryDir shots;
 
-    QString recording(int n) const
-    {
-        return app->programDirectory() + QStringLiteral("Sonvelle%1.wav").arg(n);
-    }
-    bool capturing() const
-    {
-        return pulse->recordingStreams().contains(QLatin1String("Corked: no"));
-    }
-    void startRecording()
-    {
-        app->key(QStringLiteral("ctrl+r"));
-        QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
-    }
-    void feed(PcmGenerator signal, double seconds)
-    {
-        feeder->feed(std::move(signal), seconds);
-        QVERIFY(feeder->waitUntilFed(Deadline));
-    }
     void click(QPoint at)
     {
         app->xdotool({"mousemove", "--window", app->windowId(), QString::number(at.x()),
