@@ -1,10 +1,10 @@
 // Playing the current file while the sound server comes and goes: the real program on a private
 // X display and a private PulseAudio server, heard on the server's null sink.
+#include "tests/e2e/WindowProbe.h"
 #include "tests/harness/SoundAppTest.h"
 #include "tests/platform/SoundChecks.h"
 #include "tests/platform/WavTestFiles.h"
 
-#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,10 +15,6 @@ namespace
 constexpr int Deadline = 20000;
 constexpr double ToneSeconds = 1.0;
 const PcmFormat Heard{44100, 2};
-
-// Where the window's controls are, in window coordinates.
-constexpr QPoint PlayButton{108, 315};
-constexpr QRect PlayIndicator{88, 312, 8, 8};
 
 // A 16-bit stereo WAV of a 440 Hz tone.
 QByteArray toneWav()
@@ -34,17 +30,8 @@ class TestE2ePlayback : public SoundAppTest
 
     QTemporaryDir dir;
 
-    void click(QPoint at)
-    {
-        app->xdotool({"mousemove", "--window", app->windowId(), QString::number(at.x()),
-                      QString::number(at.y()), "click", "1"});
-    }
-    bool indicatorShown()
-    {
-        const QString png = dir.filePath(QStringLiteral("window.png"));
-        const QImage shot = app->screenshot(png) ? QImage(png) : QImage();
-        return !shot.isNull() && shot.pixelColor(PlayIndicator.center()) == QColor(0, 255, 0);
-    }
+    void click(QPoint at) { clickIn(*app, at); }
+    bool indicatorShown() { return playIndicatorLit(*app, dir); }
 
     // Clicks Play and checks that the whole tone reaches the server's output.
     void playIsHeard()
