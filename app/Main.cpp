@@ -27,8 +27,19 @@
 namespace
 {
 constexpr int VirtualKeyF1 = 0x70;
-constexpr const char* HotKeyNames[] = {"hotkey", "hotkey2", "hotkey3"};
-constexpr quint16 HotKeyKeys[] = {'P', 'R', 'S'};
+
+// The system-wide hot keys: Ctrl with a letter, each running one command of the window.
+struct HotKeyCommand {
+    HotKeyAction action;
+    const char* name;
+    quint16 virtualKey;
+    void (TFrmMain::*command)();
+};
+constexpr HotKeyCommand HotKeyCommands[] = {
+    {HotKeyAction::Pause, "hotkey", 'P', &TFrmMain::sBtnPauseClick},
+    {HotKeyAction::Record, "hotkey2", 'R', &TFrmMain::sBtnRecordClick},
+    {HotKeyAction::Stop, "hotkey3", 'S', &TFrmMain::sBtnStopClick},
+};
 } // namespace
 
 TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent)
@@ -55,13 +66,13 @@ TFrmMain::~TFrmMain()
 void TFrmMain::FormCreate()
 {
     hotKeys_ = GlobalHotKeys::create();
-    connect(
-        hotKeys_.get(), &GlobalHotKeys::hotKey, this,
-        [this](int, quint32 lParam) { WMHotKey(lParam); }, Qt::QueuedConnection);
-    for (int i = 0; i < 3; ++i) {
-        hotKeyIds_[i] = GlobalAddAtom(QLatin1String(HotKeyNames[i]));
-        hotKeys_->RegisterHotKey(hotKeyIds_[i], HotKeyModifier::Control, HotKeyKeys[i]);
-    }
+    connect(hotKeys_.get(), &GlobalHotKeys::activated, this, &TFrmMain::runHotKey,
+            Qt::QueuedConnection);
+    QList<HotKeyBinding> bindings;
+    for (const HotKeyCommand& hotKey : HotKeyCommands)
+        bindings.append({hotKey.action, QLatin1String(hotKey.name), HotKeyModifier::Control,
+                         hotKey.virtualKey});
+    hotKeys_->bind(bindings);
     OutputVolume::GetCurrentPlayVolume(TBWavOut);
     sEdtPath->setText(startupOutputPath(programDirectory()));
     iFileName->setText(sEdtPath->text());
@@ -80,8 +91,7 @@ QRadioButton* TFrmMain::qualityButton(const QualityPreset& preset) const
 
 void TFrmMain::FormDestroy()
 {
-    for (int id : hotKeyIds_)
-        hotKeys_->UnregisterHotKey(id);
+    hotKeys_->unbind();
 }
 
 void TFrmMain::setCaption(const QString& caption)
@@ -123,16 +133,20 @@ void TFrmMain::FormKeyUp(int key)
         Help2Click();
 }
 
+void TFrmMain::runHotKey(HotKeyAction action)
+{
+    for (const HotKeyCommand& hotKey : HotKeyCommands)
+        if (hotKey.action == action)
+            (this->*hotKey.command)();
+}
+
 void TFrmMain::WMHotKey(quint32 lParam)
 {
-    const quint16 modifiers = hotKeyModifiers(lParam);
-    const quint16 key = hotKeyVirtualKey(lParam);
-    if (key == 'P' && modifiers == HotKeyModifier::Control)
-        sBtnPauseClick();
-    if (key == 'R' && modifiers == HotKeyModifier::Control)
-        sBtnRecordClick();
-    if (key == 'S' && modifiers == HotKeyModifier::Control)
-        sBtnStopClick();
+    if (hotKeyModifiers(lParam) != HotKeyModifier::Control)
+        return;
+    for (const HotKeyCommand& hotKey : HotKeyCommands)
+        if (hotKey.virtualKey == hotKeyVirtualKey(lParam))
+            runHotKey(hotKey.action);
 }
 
 bool TFrmMain::isSettled() const

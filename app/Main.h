@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-#include <array>
 #include <memory>
 
 class QGroupBox;
@@ -16,6 +15,7 @@ class QRadioButton;
 class QSlider;
 class QTimer;
 class GlobalHotKeys;
+enum class HotKeyAction;
 class RecordingSession;
 class SaveAsCommand;
 struct QualityPreset;
@@ -88,8 +88,10 @@ public slots:
     // True when no command for the sound device is under way or waiting.
     bool isSettled() const;
 
-    // A released key anywhere in the window, and a system-wide hot key.
+    // A released key anywhere in the window, and a system-wide hot key: by its action, or as
+    // a message word (modifiers in the low 16 bits, the virtual key in the high 16 bits).
     void FormKeyUp(int key);
+    void runHotKey(HotKeyAction action);
     void WMHotKey(quint32 lParam);
 
 signals:
@@ -113,7 +115,6 @@ private:
     QRadioButton* qualityButton(const QualityPreset& preset) const;
 
     std::unique_ptr<GlobalHotKeys> hotKeys_;
-    std::array<int, 3> hotKeyIds_{};
     std::unique_ptr<RecordingSession> session_;
     std::unique_ptr<SaveAsCommand> saveAs_;
     bool centred_ = false;

@@ -4,7 +4,6 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QHash>
 #include <QList>
 
 #include <xcb/xcb.h>
@@ -15,8 +14,8 @@
 namespace
 {
 
-// Grabs each registered combination on the root window, once per Caps Lock / Num Lock
-// combination, and turns the key presses the X server then sends us into hot-key messages.
+// Grabs each bound combination on the root window, once per Caps Lock / Num Lock
+// combination, and turns the key presses the X server then sends us into their actions.
 class X11GlobalHotKeys : public GlobalHotKeys, public QAbstractNativeEventFilter
 {
 public:
@@ -31,36 +30,34 @@ public:
     ~X11GlobalHotKeys() override
     {
         QCoreApplication::instance()->removeNativeEventFilter(this);
-        const auto ids = registered_.keys();
-        for (int id : ids)
-            UnregisterHotKey(id);
+        unbind();
         xcb_key_symbols_free(symbols_);
     }
 
-    void RegisterHotKey(int id, quint16 modifiers, quint16 virtualKey) override
+    void bind(const QList<HotKeyBinding>& bindings) override
     {
-        UnregisterHotKey(id);
-        const auto keysym = keysymFromVirtualKey(virtualKey);
-        if (!keysym)
-            return;
-        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols_, *keysym);
-        if (!codes)
-            return;
-        Registration reg{modifiers, virtualKey, {}};
-        for (xcb_keycode_t* code = codes; *code != XCB_NO_SYMBOL; ++code)
-            reg.keycodes.append(*code);
-        std::free(codes);
-        grab(reg, true);
-        registered_.insert(id, reg);
+        unbind();
+        for (const HotKeyBinding& binding : bindings) {
+            const auto keysym = keysymFromVirtualKey(binding.virtualKey);
+            if (!keysym)
+                continue;
+            xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols_, *keysym);
+            if (!codes)
+                continue;
+            Grab grab{binding.action, binding.modifiers, {}};
+            for (xcb_keycode_t* code = codes; *code != XCB_NO_SYMBOL; ++code)
+                grab.keycodes.append(*code);
+            std::free(codes);
+            setGrabbed(grab, true);
+            grabs_.append(grab);
+        }
     }
 
-    void UnregisterHotKey(int id) override
+    void unbind() override
     {
-        const auto found = registered_.constFind(id);
-        if (found == registered_.constEnd())
-            return;
-        grab(*found, false);
-        registered_.erase(found);
+        for (const Grab& grab : std::as_const(grabs_))
+            setGrabbed(grab, false);
+        grabs_.clear();
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
@@ -74,9 +71,9 @@ public:
         if (key->event != root_)
             return false;
         const quint16 modifiers = hotKeyModifiersFromX11State(key->state);
-        for (auto it = registered_.cbegin(); it != registered_.cend(); ++it) {
-            if (it->modifiers == modifiers && it->keycodes.contains(key->detail)) {
-                emit hotKey(it.key(), hotKeyLParam(modifiers, it->virtualKey));
+        for (const Grab& grab : std::as_const(grabs_)) {
+            if (grab.modifiers == modifiers && grab.keycodes.contains(key->detail)) {
+                emit activated(grab.action);
                 return true;
             }
         }
@@ -84,18 +81,18 @@ public:
     }
 
 private:
-    struct Registration {
+    struct Grab {
+        HotKeyAction action;
         quint16 modifiers;
-        quint16 virtualKey;
         QList<xcb_keycode_t> keycodes;
     };
 
     // Checked requests, so a combination held by another client is dropped quietly rather
     // than reported as an X error.
-    void grab(const Registration& reg, bool on)
+    void setGrabbed(const Grab& grab, bool on)
     {
-        const quint16 state = x11StateFromHotKeyModifiers(reg.modifiers);
-        for (xcb_keycode_t code : reg.keycodes) {
+        const quint16 state = x11StateFromHotKeyModifiers(grab.modifiers);
+        for (xcb_keycode_t code : grab.keycodes) {
             for (quint16 locks : x11LockMasks) {
                 const auto cookie =
                     on ? xcb_grab_key_checked(connection_, 1, root_, state | locks, code,
@@ -109,7 +106,7 @@ private:
     xcb_connection_t* connection_;
     xcb_key_symbols_t* symbols_;
     xcb_window_t root_ = 0;
-    QHash<int, Registration> registered_;
+    QList<Grab> grabs_;
 };
 
 } // namespace

@@ -1,9 +1,6 @@
 #include "platform/PlaybackWorker.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QMediaDevices>
+#include "platform/PulsePlaybackStream.h"
 
 PlaybackWorker::PlaybackWorker(std::unique_ptr<SoundFileReader> reader) : reader_(std::move(reader))
 {
@@ -12,55 +9,43 @@ PlaybackWorker::PlaybackWorker(std::unique_ptr<SoundFileReader> reader) : reader
 PlaybackWorker::~PlaybackWorker()
 {
     stop();
-    delete sink_;
 }
 
 QString PlaybackWorker::play()
 {
-    if (sink_ && sink_->state() == QAudio::SuspendedState) {
-        sink_->resume();
+    if (stream_ && stream_->isPlaying()) {
+        resume();
         return {};
     }
-    if (sink_ && sink_->state() == QAudio::ActiveState)
-        return {};
-    if (!sink_) {
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull())
-            return QStringLiteral("no sound output");
-        QAudioFormat format;
-        format.setSampleRate(reader_->sampleRate());
-        format.setChannelCount(reader_->channelCount());
-        format.setSampleFormat(QAudioFormat::Int16);
-        if (!device.isFormatSupported(format))
-            return QStringLiteral("the sound output cannot play this format");
-        sink_ = new QAudioSink(device, format, this);
-    }
+    stop(); // played to the end, failed, or never started
     if (reader_->atEnd())
         reader_->seek(0);
-    sink_->start(reader_.get());
-    if (sink_->error() != QAudio::NoError)
-        return QStringLiteral("the sound output cannot be opened");
+    auto stream = std::make_unique<PulsePlaybackStream>(*reader_, reader_->sampleRate(),
+                                                        reader_->channelCount());
+    if (const QString error = stream->start(); !error.isEmpty())
+        return error;
+    stream_ = std::move(stream);
     return {};
 }
 
 void PlaybackWorker::pause()
 {
-    if (!sink_)
+    if (!stream_)
         return;
-    if (sink_->state() == QAudio::ActiveState)
-        sink_->suspend();
-    else if (sink_->state() == QAudio::SuspendedState)
-        sink_->resume();
+    paused_ = !paused_;
+    stream_->setCorked(paused_);
 }
 
 void PlaybackWorker::resume()
 {
-    if (sink_ && sink_->state() == QAudio::SuspendedState)
-        sink_->resume();
+    if (stream_ && paused_) {
+        paused_ = false;
+        stream_->setCorked(false);
+    }
 }
 
 void PlaybackWorker::stop()
 {
-    if (sink_)
-        sink_->stop();
+    stream_.reset();
+    paused_ = false;
 }

@@ -1,6 +1,6 @@
 #include "platform/WaveOutVolume.h"
 
-#include "platform/PulseSession.h"
+#include "platform/PulseConnection.h"
 #include "platform/PulseStereoVolume.h"
 
 #include <pulse/introspect.h>
@@ -34,11 +34,12 @@ void takeSuccess(pa_context*, int success, void* userdata)
     *static_cast<bool*>(userdata) = success != 0;
 }
 
-std::optional<SinkVolume> readDefaultSink(PulseSession& session)
+// The connection connected and locked; nothing when it failed or the time ran out.
+std::optional<SinkVolume> readDefaultSink(PulseConnection& connection)
 {
     std::optional<SinkVolume> sink;
-    if (!session.finish(
-            pa_context_get_sink_info_by_name(session.context(), defaultSink, takeSinkInfo, &sink)))
+    if (!connection.finish(pa_context_get_sink_info_by_name(connection.context(), defaultSink,
+                                                            takeSinkInfo, &sink)))
         return std::nullopt;
     return sink;
 }
@@ -48,10 +49,11 @@ std::optional<SinkVolume> readDefaultSink(PulseSession& session)
 bool waveOutGetVolume(quint32& word)
 {
     word = 0;
-    PulseSession session(callBudget);
-    if (!session.connect())
+    PulseConnection connection;
+    if (!connection.connect(callBudget).isEmpty())
         return false;
-    const std::optional<SinkVolume> sink = readDefaultSink(session);
+    PulseConnection::Lock lock(connection);
+    const std::optional<SinkVolume> sink = readDefaultSink(connection);
     if (!sink)
         return false;
     const std::optional<StereoLevels> levels = stereoLevelsOf(sink->volume, sink->map);
@@ -63,17 +65,18 @@ bool waveOutGetVolume(quint32& word)
 
 bool waveOutSetVolume(quint32 word)
 {
-    PulseSession session(callBudget);
-    if (!session.connect())
+    PulseConnection connection;
+    if (!connection.connect(callBudget).isEmpty())
         return false;
-    const std::optional<SinkVolume> sink = readDefaultSink(session);
+    PulseConnection::Lock lock(connection);
+    const std::optional<SinkVolume> sink = readDefaultSink(connection);
     if (!sink || !stereoLevelsOf(sink->volume, sink->map))
         return false;
     const std::optional<pa_cvolume> volume = channelVolumeOf(stereoLevelsOfWord(word), sink->map);
     if (!volume)
         return false;
     bool success = false;
-    return session.finish(pa_context_set_sink_volume_by_index(session.context(), sink->index,
-                                                              &*volume, takeSuccess, &success)) &&
+    return connection.finish(pa_context_set_sink_volume_by_index(
+               connection.context(), sink->index, &*volume, takeSuccess, &success)) &&
            success;
 }

@@ -5,21 +5,7 @@
 #include <memory>
 #include <mutex>
 
-DeviceCommands::DeviceCommands(QObject* parent) : QObject(parent), anchor_(new QObject)
-{
-    thread_.setObjectName(QStringLiteral("sonvelle-device"));
-    anchor_->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, anchor_, &QObject::deleteLater);
-    thread_.start();
-}
-
-DeviceCommands::~DeviceCommands()
-{
-    // Queued behind every command handed over so far.
-    QMetaObject::invokeMethod(
-        anchor_, [this] { thread_.quit(); }, Qt::QueuedConnection);
-    thread_.wait();
-}
+DeviceCommands::DeviceCommands(QObject* parent) : QObject(parent) {}
 
 void DeviceCommands::run(std::chrono::milliseconds timeLimit, std::function<void()> work,
                          std::function<void(bool inTime)> finished)
@@ -40,23 +26,20 @@ void DeviceCommands::run(std::chrono::milliseconds timeLimit, std::function<void
         }
         finished(false);
     });
-    QMetaObject::invokeMethod(
-        anchor_,
-        [this, race, work = std::move(work), finished] {
-            work();
-            bool late = false;
-            {
-                std::lock_guard lock(race->mutex);
-                race->ended = true;
-                late = race->late;
-            }
-            if (late) {
-                if (recovery_)
-                    recovery_();
-                return;
-            }
-            QMetaObject::invokeMethod(
-                this, [finished] { finished(true); }, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    thread_.post([this, race, work = std::move(work), finished] {
+        work();
+        bool late = false;
+        {
+            std::lock_guard lock(race->mutex);
+            race->ended = true;
+            late = race->late;
+        }
+        if (late) {
+            if (recovery_)
+                recovery_();
+            return;
+        }
+        QMetaObject::invokeMethod(
+            this, [finished] { finished(true); }, Qt::QueuedConnection);
+    });
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/PostThread.h"
+
 #include <QObject>
-#include <QThread>
 
 #include <chrono>
 #include <functional>
@@ -14,7 +15,7 @@ class DeviceCommands : public QObject
     Q_OBJECT
 public:
     explicit DeviceCommands(QObject* parent = nullptr);
-    ~DeviceCommands() override; // lets the commands already handed over end first
+    // Ending lets the commands already handed over end first.
 
     // Runs work on the device's thread, then finished(true) here; finished(false) when work has
     // not ended within timeLimit. Work that ends after that is followed, on the device's
@@ -27,6 +28,5 @@ public:
 
 private:
     std::function<void()> recovery_;
-    QThread thread_;
-    QObject* anchor_; // lives on thread_: what is posted to it runs there
+    PostThread thread_{"sonvelle-device"}; // last: it ends before what its work uses
 };

@@ -132,7 +132,7 @@ void RecordingSession::onDevice(std::chrono::milliseconds limit,
 
 RecordingSession::Numbering RecordingSession::numbering() const
 {
-    return {c_.base->text(), tag(c_.base)};
+    return {c_.base->text(), tag(c_.base), tag(c_.base)};
 }
 
 std::optional<RecordingSession::Rollover> RecordingSession::rollOver(TMediaPlayer& device,
@@ -161,7 +161,8 @@ std::optional<RecordingSession::Rollover> RecordingSession::rollOver(TMediaPlaye
 void RecordingSession::applyRollover(const std::optional<Rollover>& rollover,
                                      const Numbering& numbering)
 {
-    setTag(c_.base, numbering.counter);
+    if (numbering.counter != numbering.counterAtStart)
+        setTag(c_.base, numbering.counter);
     if (!rollover)
         return;
     listCompleted(rollover->completedFile);
@@ -221,59 +222,77 @@ void RecordingSession::startRecording()
         bool created = false;
     };
     auto a = std::make_shared<Attempt>(Attempt{numbering(), checkedPreset(c_), {}, {}, {}});
+    // No file it made without sound stays behind.
+    auto cleanUp = [a](TMediaPlayer& device) {
+        device.Close();
+        if (a->created)
+            removeIfHeaderOnly(a->file);
+    };
+    // First the recording in progress is completed, which may take the disk a while...
     onDevice(
-        ServerLimit,
+        DiskLimit,
         [a](TMediaPlayer& device) {
             a->rollover = rollOver(device, a->numbers);
             if (device.isRecording())
                 a->completed = device.fileName();
-            device.Close(); // completes a recording in progress
-            if (!a->preset)
-                throw EFileError("no quality is chosen");
-            createNextFile(a->numbers.base, a->numbers.counter, a->preset->channels,
-                           a->preset->bitsPerSample, a->preset->sampleRate, a->file);
-            a->created = true;
-            device.setDeviceType(TMPDeviceTypes::dtAutoSelect);
-            device.setFileName(a->file);
-            device.Open();
-            device.StartRecording();
+            device.Close();
         },
-        [this, a](const Outcome& outcome) {
-            if (outcome.answered) {
-                applyRollover(a->rollover, a->numbers);
-                listCompleted(a->completed);
-                if (!a->file.isEmpty())
-                    c_.currentFile->setText(a->file);
-            }
-            if (outcome.succeeded()) {
-                recordingFile_ = a->file;
-                state_ = State::Recording;
-                c_.record->setEnabled(false);
-                c_.stop->setEnabled(true);
-                setTag(c_.clock, 0);
-                c_.clock->start();
-                c_.pause->setEnabled(true);
-                commandEnded();
+        [this, a, cleanUp](const Outcome& outcome) {
+            if (!outcome.answered) {
+                recordFailed(cleanUp);
                 return;
             }
-            // Queued behind the attempt, so it runs whenever that ends, in time or not.
+            applyRollover(a->rollover, a->numbers);
+            listCompleted(a->completed);
+            // ...then the new one starts, which only the sound server may hold up.
             onDevice(
-                DiskLimit,
+                ServerLimit,
                 [a](TMediaPlayer& device) {
-                    device.Close();
-                    if (a->created)
-                        removeIfHeaderOnly(a->file);
+                    if (!a->preset)
+                        throw EFileError("no quality is chosen");
+                    createNextFile(a->numbers.base, a->numbers.counter, a->preset->channels,
+                                   a->preset->bitsPerSample, a->preset->sampleRate, a->file);
+                    a->created = true;
+                    device.setDeviceType(TMPDeviceTypes::dtAutoSelect);
+                    device.setFileName(a->file);
+                    device.Open();
+                    device.StartRecording();
                 },
-                [](const Outcome&) {});
-            endRecording();
-            c_.record->setEnabled(true);
-            c_.stop->setEnabled(false);
-            reporting_ = true;
-            QMessageBox::critical(c_.dialogParent, QStringLiteral("Error"),
-                                  QStringLiteral("Init device Error, please rerun this program！"));
-            reporting_ = false;
-            commandEnded();
+                [this, a, cleanUp](const Outcome& outcome) {
+                    if (outcome.answered) {
+                        applyRollover(std::nullopt, a->numbers);
+                        if (!a->file.isEmpty())
+                            c_.currentFile->setText(a->file);
+                    }
+                    if (!outcome.succeeded()) {
+                        recordFailed(cleanUp);
+                        return;
+                    }
+                    recordingFile_ = a->file;
+                    state_ = State::Recording;
+                    c_.record->setEnabled(false);
+                    c_.stop->setEnabled(true);
+                    setTag(c_.clock, 0);
+                    c_.clock->start();
+                    c_.pause->setEnabled(true);
+                    commandEnded();
+                });
         });
+}
+
+// Record failed: nothing stays open (cleanUp, queued behind the attempt, runs whenever that
+// ends, in time or not) and the error box is shown.
+void RecordingSession::recordFailed(std::function<void(TMediaPlayer&)> cleanUp)
+{
+    onDevice(DiskLimit, std::move(cleanUp), [](const Outcome&) {});
+    endRecording();
+    c_.record->setEnabled(true);
+    c_.stop->setEnabled(false);
+    reporting_ = true;
+    QMessageBox::critical(c_.dialogParent, QStringLiteral("Error"),
+                          QStringLiteral("Init device Error, please rerun this program！"));
+    reporting_ = false;
+    commandEnded();
 }
 
 void RecordingSession::endRecording()

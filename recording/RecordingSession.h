@@ -65,9 +65,12 @@ public:
     bool busy() const { return running_ || !waiting_.empty() || deviceWork_ > 0; }
 
 private:
+    // The numbering base and counter as a command found them; the counter goes back to the
+    // window only when the command moved it (a Save-as meanwhile resets it).
     struct Numbering {
         QString base;
         int counter;
+        int counterAtStart;
     };
     struct Rollover {
         QString completedFile;
@@ -89,6 +92,7 @@ private:
                   std::function<void(const Outcome&)> then);
 
     void startRecording();
+    void recordFailed(std::function<void(TMediaPlayer&)> cleanUp);
     void pauseOrResume();
     void stopRecording(std::function<void()> after);
     void togglePlayback();

@@ -2,19 +2,7 @@
 
 #include "platform/WaveOutVolume.h"
 
-VolumeLink::VolumeLink(QObject* parent) : QObject(parent), anchor_(new QObject)
-{
-    thread_.setObjectName(QStringLiteral("sonvelle-volume"));
-    anchor_->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, anchor_, &QObject::deleteLater);
-    thread_.start();
-}
-
-VolumeLink::~VolumeLink()
-{
-    thread_.quit();
-    thread_.wait();
-}
+VolumeLink::VolumeLink(QObject* parent) : QObject(parent) {}
 
 void VolumeLink::write(quint32 word)
 {
@@ -26,39 +14,33 @@ void VolumeLink::write(quint32 word)
             return; // the write already on its way takes the new word
     }
     ++outstanding_;
-    QMetaObject::invokeMethod(
-        anchor_,
-        [this] {
-            quint32 latest = 0;
-            {
-                std::lock_guard lock(mutex_);
-                latest = *pending_;
-                pending_.reset();
-            }
-            // A volume that cannot be set leaves the output as it is; the slider shows what
-            // the user chose.
-            (void)waveOutSetVolume(latest);
-            --outstanding_;
-        },
-        Qt::QueuedConnection);
+    thread_.post([this] {
+        quint32 latest = 0;
+        {
+            std::lock_guard lock(mutex_);
+            latest = *pending_;
+            pending_.reset();
+        }
+        // A volume that cannot be set leaves the output as it is; the slider shows what the
+        // user chose.
+        (void)waveOutSetVolume(latest);
+        --outstanding_;
+    });
 }
 
 void VolumeLink::read(std::function<void(quint32 word)> apply)
 {
     ++outstanding_;
-    QMetaObject::invokeMethod(
-        anchor_,
-        [this, apply = std::move(apply)] {
-            quint32 word = 0;
-            const bool read = waveOutGetVolume(word);
-            QMetaObject::invokeMethod(
-                this,
-                [this, apply, read, word] {
-                    if (read)
-                        apply(word);
-                    --outstanding_;
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    thread_.post([this, apply = std::move(apply)] {
+        quint32 word = 0;
+        const bool read = waveOutGetVolume(word);
+        QMetaObject::invokeMethod(
+            this,
+            [this, apply, read, word] {
+                if (read)
+                    apply(word);
+                --outstanding_;
+            },
+            Qt::QueuedConnection);
+    });
 }

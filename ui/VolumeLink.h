@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/PostThread.h"
+
 #include <QObject>
-#include <QThread>
 
 #include <atomic>
 #include <functional>
@@ -16,7 +17,7 @@ class VolumeLink : public QObject
     Q_OBJECT
 public:
     explicit VolumeLink(QObject* parent = nullptr);
-    ~VolumeLink() override; // lets the read or write under way end
+    // Ending lets the reads and writes handed over end first.
 
     void write(quint32 word);
     // Reads the volume word; when that succeeds, apply runs with it on this object's thread.
@@ -28,6 +29,5 @@ private:
     std::mutex mutex_;
     std::optional<quint32> pending_; // the latest word not yet written
     std::atomic<int> outstanding_ = 0;
-    QThread thread_;
-    QObject* anchor_; // lives on thread_: what is posted to it runs there
+    PostThread thread_{"sonvelle-volume"}; // last: it ends before what its work uses
 };

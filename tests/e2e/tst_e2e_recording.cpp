@@ -23,17 +23,10 @@ class TestE2eRecording : public SoundAppTest
 
     FocusedClient other;
 
-    QString recording(int n) const
-    {
-        return app->programDirectory() + QStringLiteral("Sonvelle%1.wav").arg(n);
-    }
-
-    // The program's capture stream on the server, and whether it is corked (paused).
-    QString captureStreams() const { return pulse->recordingStreams(); }
-    bool capturing() const { return captureStreams().contains(QLatin1String("Corked: no")); }
+    // The program's capture stream is gone or corked (paused).
     bool captureHeld() const
     {
-        const QString streams = captureStreams();
+        const QString streams = pulse->recordingStreams();
         return streams.isEmpty() || !streams.contains(QLatin1String("Corked: no"));
     }
 
@@ -55,18 +48,6 @@ class TestE2eRecording : public SoundAppTest
     {
         QVERIFY(app->start());
         QVERIFY(other.start(*app));
-    }
-
-    void startRecording()
-    {
-        app->key(QStringLiteral("ctrl+r"));
-        QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
-    }
-
-    void feed(PcmGenerator signal, double seconds)
-    {
-        feeder->feed(std::move(signal), seconds);
-        QVERIFY(feeder->waitUntilFed(Deadline));
     }
 
 private slots:

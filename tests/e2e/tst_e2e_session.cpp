@@ -1,5 +1,6 @@
 // What a user sees of a recording that goes wrong, or of a command the window's state does not
 // allow: the real program on a private X display and a private PulseAudio server.
+#include "tests/e2e/WindowProbe.h"
 #include "tests/harness/SettingsFile.h"
 #include "tests/harness/SoundAppTest.h"
 #include "tests/platform/SoundChecks.h"
@@ -20,8 +21,6 @@ namespace
 constexpr int Deadline = 20000;
 
 // Where the window's controls are, in window coordinates.
-constexpr QPoint PlayButton{108, 315};
-constexpr QRect PlayIndicator{88, 312, 8, 8};
 constexpr QPoint MidButton{30, 248};
 constexpr QRect MidButtonArea{24, 240, 20, 17};
 } // namespace
@@ -32,39 +31,9 @@ class TestE2eSession : public SoundAppTest
 
     QTemporaryDir shots;
 
-    QString recording(int n) const
-    {
-        return app->programDirectory() + QStringLiteral("Sonvelle%1.wav").arg(n);
-    }
-    bool capturing() const
-    {
-        return pulse->recordingStreams().contains(QLatin1String("Corked: no"));
-    }
-    void startRecording()
-    {
-        app->key(QStringLiteral("ctrl+r"));
-        QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
-    }
-    void feed(PcmGenerator signal, double seconds)
-    {
-        feeder->feed(std::move(signal), seconds);
-        QVERIFY(feeder->waitUntilFed(Deadline));
-    }
-    void click(QPoint at)
-    {
-        app->xdotool({"mousemove", "--window", app->windowId(), QString::number(at.x()),
-                      QString::number(at.y()), "click", "1"});
-    }
-    QImage window()
-    {
-        const QString png = shots.filePath(QStringLiteral("window.png"));
-        return app->screenshot(png) ? QImage(png) : QImage();
-    }
-    bool indicatorShown()
-    {
-        const QImage shot = window();
-        return !shot.isNull() && shot.pixelColor(PlayIndicator.center()) == QColor(0, 255, 0);
-    }
+    void click(QPoint at) { clickIn(*app, at); }
+    QImage window() { return windowShot(*app, shots); }
+    bool indicatorShown() { return playIndicatorLit(*app, shots); }
     bool errorBoxShown() const
     {
         return !app->xdotool({"search", "--onlyvisible", "--name", "^Error$"}).isEmpty();

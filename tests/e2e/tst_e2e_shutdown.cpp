@@ -64,10 +64,6 @@ class TestE2eShutdown : public SoundAppTest
 
     QString recording() const { return app->programDirectory() + QStringLiteral("Sonvelle1.wav"); }
     qint64 soundBytesOnDisk() const { return QFileInfo(recording()).size() - 44; }
-    bool capturing() const
-    {
-        return pulse->recordingStreams().contains(QLatin1String("Corked: no"));
-    }
     QStringList windowsOfTheProgram() const
     {
         return app->xdotool({"search", "--onlyvisible", "--pid", QString::number(app->pid())})

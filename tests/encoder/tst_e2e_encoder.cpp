@@ -113,6 +113,34 @@ private slots:
                               app->programDirectory() + "Sonvelle1.wav"}));
     }
 
+    // The encoder opens with the window's list of recordings, so it shows the list from
+    // outside: a recording ended by Record (the hot key) and one ended by Play are both on it.
+    void recordingsEndedByRecordAndPlayAreListed()
+    {
+        QVERIFY(writeSettingsFile(app->home(), "\"Quality\"=dword:00000003"));
+        QVERIFY(app->start());
+        PcmFeeder feeder(pulse->fifoPath(), pulse->sourceFormat());
+        auto capturing = [&] {
+            return pulse->recordingStreams().contains(QLatin1String("Corked: no"));
+        };
+        app->key(QStringLiteral("ctrl+r"));
+        QVERIFY(waitUntil(capturing, Deadline));
+        app->key(QStringLiteral("ctrl+r"));
+        QVERIFY(waitUntil(
+            [&] { return QFile::exists(app->programDirectory() + "Sonvelle2.wav") && capturing(); },
+            Deadline));
+        app->xdotool({"mousemove", "--window", app->windowId(), "108", "315", "click", "1"});
+        QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle2.wav  Saved!")));
+
+        clickWavMp3();
+        QString window;
+        QVERIFY(waitUntil([&] { return !(window = encoderWindow()).isEmpty(); }, Deadline));
+        encoderPid = app->xdotool({"getwindowpid", window.section('\n', 0, 0)}).toLongLong();
+        QCOMPARE(commandLineOf(encoderPid).mid(3),
+                 (QStringList{app->programDirectory() + "Sonvelle1.wav",
+                              app->programDirectory() + "Sonvelle2.wav"}));
+    }
+
     void startsTheUsersOwnEncoderInstead()
     {
         const QString started = app->programDirectory() + QStringLiteral("started");

@@ -53,4 +53,27 @@ protected:
         feeder.reset();
         pulse.reset();
     }
+
+    static constexpr int SoundDeadline = 20000;
+
+    // The program's n-th numbered recording beside it.
+    QString recording(int n) const
+    {
+        return app->programDirectory() + QStringLiteral("Sonvelle%1.wav").arg(n);
+    }
+    // Whether the program's capture stream runs (is not corked).
+    bool capturing() const
+    {
+        return pulse->recordingStreams().contains(QLatin1String("Corked: no"));
+    }
+    void startRecording()
+    {
+        app->key(QStringLiteral("ctrl+r"));
+        QVERIFY(waitUntil([&] { return capturing(); }, SoundDeadline));
+    }
+    void feed(PcmGenerator signal, double seconds)
+    {
+        feeder->feed(std::move(signal), seconds);
+        QVERIFY(feeder->waitUntilFed(SoundDeadline));
+    }
 };

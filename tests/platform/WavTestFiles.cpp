@@ -16,6 +16,11 @@ QByteArray presetHeader(quint16 channels, quint16 bits, quint32 rate, quint32 da
     return bytes + QByteArray(dataSize, '\x10');
 }
 
+QByteArray pcmWav(quint16 channels, quint32 rate, const QByteArray& pcm)
+{
+    return presetHeader(channels, 16, rate, quint32(pcm.size())).left(44) + pcm;
+}
+
 void put16(QByteArray& bytes, int at, quint16 value)
 {
     qToLittleEndian(value, bytes.data() + at);

@@ -5,6 +5,8 @@
 
 // Byte-level builders and readers of WAV files for the tests.
 QByteArray presetHeader(quint16 channels, quint16 bits, quint32 rate, quint32 dataSize = 0);
+// A 16-bit PCM WAV holding `pcm`, interleaved signed little-endian samples.
+QByteArray pcmWav(quint16 channels, quint32 rate, const QByteArray& pcm);
 void put16(QByteArray& bytes, int at, quint16 value);
 void put32(QByteArray& bytes, int at, quint32 value);
 quint32 get32(const QByteArray& bytes, int at);

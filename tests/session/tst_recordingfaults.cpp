@@ -94,26 +94,12 @@ qint64 lastModifiedMs(const QString& path)
 }
 } // namespace
 
-class TestRecordingFaults : public QObject
+class TestRecordingFaults : public WindowSoundTest
 {
     Q_OBJECT
 
-    PulseServer pulse;
-    std::unique_ptr<PcmFeeder> feeder;
-    QTemporaryDir home;
-    QTemporaryDir out;
-    std::unique_ptr<TFrmMain> w;
     std::unique_ptr<MessageBoxWatcher> boxes; // a box left open would stall the test
 
-    QString outPath(const QString& name) const { return out.filePath(name); }
-    QStringList recorded() const
-    {
-        return w->sMMRecorded->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    bool capturing() const
-    {
-        return pulse.recordingStreams().contains(QLatin1String("Corked: no"));
-    }
     bool startServer()
     {
         QString error;
@@ -168,9 +154,7 @@ class TestRecordingFaults : public QObject
 private slots:
     void initTestCase()
     {
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-        pulse.applyToProcessEnvironment();
+        useHomeAndServer(false);
         QVERIFY(startServer());
     }
 

@@ -25,17 +25,9 @@ namespace
 constexpr int Deadline = 20000;
 } // namespace
 
-class TestRecordingSession : public QObject
+class TestRecordingSession : public WindowSoundTest
 {
     Q_OBJECT
-
-    PulseServer pulse;
-    std::unique_ptr<PcmFeeder> feeder;
-    QTemporaryDir home;
-    QTemporaryDir out;
-    std::unique_ptr<TFrmMain> w;
-
-    QString outPath(const QString& name) const { return out.filePath(name); }
 
     void setBase(const QString& base) { setNumberingBase(*w, base); }
 
@@ -50,36 +42,9 @@ class TestRecordingSession : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(readWav(path).seconds() >= seconds, Deadline);
     }
 
-    bool capturing() const
-    {
-        return pulse.recordingStreams().contains(QLatin1String("Corked: no"));
-    }
-
-    void verifyIdle()
-    {
-        QVERIFY(w->sBtnRecord->isEnabled());
-        QVERIFY(!w->sBtnPause->isEnabled());
-        QVERIFY(!w->sBtnStop->isEnabled());
-        QVERIFY(!w->iTmrRecTime->isActive());
-    }
-
 private slots:
-    void initTestCase()
-    {
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-        QString error;
-        QVERIFY2(pulse.start(&error), qPrintable(error));
-        pulse.applyToProcessEnvironment();
-        feeder = std::make_unique<PcmFeeder>(pulse.fifoPath(), pulse.sourceFormat());
-    }
-
-    void init()
-    {
-        w = std::make_unique<TFrmMain>();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    }
+    void initTestCase() { useHomeAndServer(); }
+    void init() { openWindow(); }
 
     void cleanup() { w.reset(); }
 

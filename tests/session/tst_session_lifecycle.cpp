@@ -31,25 +31,10 @@ quint16 firstCount(const QByteArray& data)
 }
 } // namespace
 
-class TestSessionLifecycle : public QObject
+class TestSessionLifecycle : public WindowSoundTest
 {
     Q_OBJECT
 
-    PulseServer pulse;
-    std::unique_ptr<PcmFeeder> feeder;
-    QTemporaryDir home;
-    QTemporaryDir out;
-    std::unique_ptr<TFrmMain> w;
-
-    QString outPath(const QString& name) const { return out.filePath(name); }
-    QStringList recorded() const
-    {
-        return w->sMMRecorded->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    bool capturing() const
-    {
-        return pulse.recordingStreams().contains(QLatin1String("Corked: no"));
-    }
     void recordFrom(const QString& base)
     {
         setNumberingBase(*w, base);
@@ -76,31 +61,10 @@ class TestSessionLifecycle : public QObject
         QCOMPARE(firstCount(wav.data), first);
         QCOMPARE(counterBreaks(wav.data, 2), 0);
     }
-    void verifyStopped()
-    {
-        QVERIFY(w->sBtnRecord->isEnabled());
-        QVERIFY(!w->sBtnPause->isEnabled());
-        QVERIFY(!w->sBtnStop->isEnabled());
-        QVERIFY(!w->iTmrRecTime->isActive());
-    }
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-        QString error;
-        QVERIFY2(pulse.start(&error), qPrintable(error));
-        pulse.applyToProcessEnvironment();
-        feeder = std::make_unique<PcmFeeder>(pulse.fifoPath(), pulse.sourceFormat());
-    }
-
-    void init()
-    {
-        w = std::make_unique<TFrmMain>();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    }
+    void initTestCase() { useHomeAndServer(); }
+    void init() { openWindow(); }
 
     void cleanup()
     {
@@ -131,7 +95,7 @@ private slots:
         QCOMPARE(recorded(), QStringList{first});
         verifyHoldsTheCounter(first, firstFed, pulse.sourceFormat().rate);
         if (byPlay) { // shown as after Stop, then playing the file
-            verifyStopped();
+            verifyIdle();
             QCOMPARE(w->windowTitle(), QStringLiteral("Sonvelle--talk1.wav  Saved!"));
             QVERIFY(!w->sIPPlayStatus->transparent());
         } else {
@@ -161,7 +125,7 @@ private slots:
         settle(*w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Sonvelle--none1.wav  Saved Error"));
         QVERIFY(recorded().isEmpty());
-        verifyStopped();
+        verifyIdle();
     }
 
     void hotKeysWhileTheRecordErrorIsOpenStartNothing()
