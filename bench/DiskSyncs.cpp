@@ -92,7 +92,7 @@ FigureTable measureDiskSyncs(const XServer& x, const BenchOptions& options)
                       {QStringLiteral("Figure"), QStringLiteral("Value"), QStringLiteral("Target"),
                        QStringLiteral("Met")});
     table.addRow({QStringLiteral("Data syncs (fdatasync) on the capture thread per minute"),
-                  number(syncs.perMinute, 2), QStringLiteral("≥ 30"),
+                  number(syncs.perMinute, 3), QStringLiteral("≥ 30"),
                   metCell(syncs.perMinute >= 30)});
     table.addRow({QStringLiteral("Longest time between two syncs, s"), number(syncs.longestGap, 2),
                   QStringLiteral("–"), QStringLiteral("–")});
