@@ -1,12 +1,12 @@
 // The window's controls: where each sits, what it says, the order Tab visits them in.
 #include "app/Application.h"
 #include "app/Main.h"
-#include "platform/ImagePanel.h"
-#include "platform/MediaPlayer.h"
-#include "platform/SkinControls.h"
-#include "platform/SkinForm.h"
+#include "platform/sound/MediaPlayer.h"
 #include "recording/RecordingSession.h"
-#include "ui/OutputVolume.h"
+#include "ui/skin/ImagePanel.h"
+#include "ui/skin/SkinControls.h"
+#include "ui/skin/SkinForm.h"
+#include "ui/volume/OutputVolume.h"
 
 #include <QApplication>
 #include <QGroupBox>

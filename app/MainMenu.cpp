@@ -1,7 +1,7 @@
 // The menu bar: every entry with its text, its object name and the command behind it.
 #include "app/Application.h"
 #include "app/Main.h"
-#include "platform/SkinForm.h"
+#include "ui/skin/SkinForm.h"
 
 #include <QMenuBar>
 

@@ -1,8 +1,8 @@
 #include "app/Application.h"
 #include "app/Main.h"
-#include "app/ProgramIcon.h"
 #include "app/QuitSignals.h"
-#include "ui/AboutWindow.h"
+#include "ui/ProgramIcon.h"
+#include "ui/dialogs/AboutWindow.h"
 
 int main(int argc, char** argv)
 {

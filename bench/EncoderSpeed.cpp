@@ -2,7 +2,7 @@
 // one file, then four files at once on all cores, and its peak memory on a short and a long
 // file.
 #include "bench/Groups.h"
-#include "tests/platform/WavTestFiles.h"
+#include "tests/harness/WavTestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>

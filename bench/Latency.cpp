@@ -3,7 +3,7 @@
 #include "bench/CounterScan.h"
 #include "bench/Groups.h"
 #include "bench/KeyFigures.h"
-#include "tests/platform/WavTestFiles.h"
+#include "tests/harness/WavTestFiles.h"
 
 FigureTable measureLatency(const XServer& x, const BenchOptions& options)
 {

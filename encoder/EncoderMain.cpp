@@ -1,9 +1,9 @@
 // sonvelle-encoder: converts sound files without a window when given files, and opens its
 // window otherwise (or with --window, listing the files given).
-#include "app/ProgramIcon.h"
 #include "encoder/CommandLine.h"
 #include "encoder/ConsoleRun.h"
 #include "encoder/EncoderWindow.h"
+#include "ui/ProgramIcon.h"
 
 #include <QApplication>
 #include <QCoreApplication>

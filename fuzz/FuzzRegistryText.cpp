@@ -4,7 +4,7 @@
 // stored into the document reads back too, with everything else: no kept line takes it in.
 
 #include "fuzz/FuzzCheck.h"
-#include "platform/RegistryText.h"
+#include "platform/settingsfile/RegistryText.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // lie inside the file.
 
 #include "fuzz/FuzzCheck.h"
-#include "platform/WavFile.h"
+#include "platform/sound/WavFile.h"
 
 #include <QList>
 #include <QtEndian>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PostThread.h"
+#include "platform/base/PostThread.h"
 
 #include <QObject>
 

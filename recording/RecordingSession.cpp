@@ -1,9 +1,9 @@
 #include "recording/RecordingSession.h"
-#include "platform/ImagePanel.h"
-#include "platform/MediaPlayer.h"
-#include "platform/Tag.h"
+#include "platform/sound/MediaPlayer.h"
 #include "recording/NextFreeName.h"
 #include "recording/WavHeader.h"
+#include "ui/Tag.h"
+#include "ui/skin/ImagePanel.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "recording/FileError.h"
+#include "recording/FileTaken.h"
+
 #include <QString>
 #include <QtGlobal>
 
 #include <array>
-#include <stdexcept>
 
 // The three recording qualities offered in the window, and the number each is stored under.
 struct QualityPreset {
@@ -19,21 +21,6 @@ inline constexpr QualityPreset MidQuality{2, 1, 16, 22050};
 inline constexpr QualityPreset LowQuality{3, 1, 8, 11025};
 
 inline constexpr int WavHeaderSize = 44;
-
-// A file could not be created or written; the message carries the system's reason.
-class EFileError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The file could not be created because something already stands at its name: a file, a
-// directory or a symbolic link (dangling or not). The next name may be free.
-class EFileTaken : public EFileError
-{
-public:
-    using EFileError::EFileError;
-};
 
 // The 44 bytes of a PCM WAV header describing a sound of no samples.
 std::array<char, WavHeaderSize> wavHeader(quint16 channels, quint16 bitsPerSample,

@@ -1,6 +1,6 @@
 #include "settings/OPerateRegistry.h"
 
-#include "platform/RegistryFile.h"
+#include "platform/settingsfile/RegistryFile.h"
 
 #include <QDir>
 

@@ -2,9 +2,9 @@
 // window's, writing to the sound server the environment names. Prints how long each step kept
 // the window thread busy ("step-ms" and one figure per step, in order), then "volume-ok 1" when
 // the server's volume ended at the last step's level, "volume-ok 0" otherwise.
-#include "platform/WaveOutVolume.h"
-#include "ui/OutputVolume.h"
-#include "ui/VolumeLevel.h"
+#include "platform/sound/WaveOutVolume.h"
+#include "ui/volume/OutputVolume.h"
+#include "ui/volume/VolumeLevel.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 #include "app/Main.h"
-#include "platform/ImagePanel.h"
-#include "platform/SkinForm.h"
+#include "ui/skin/ImagePanel.h"
+#include "ui/skin/SkinForm.h"
 
 #include <QDesktopServices>
 #include <QDir>

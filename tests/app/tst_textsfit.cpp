@@ -1,9 +1,9 @@
 // Every text of a fixed-size control, in both windows, fits the room its control gives it:
 // in the desktop's sans font and in the Chinese font the scripts install.
 #include "app/Main.h"
-#include "platform/SkinForm.h"
 #include "tests/settings/TestHome.h"
-#include "ui/AboutWindow.h"
+#include "ui/dialogs/AboutWindow.h"
+#include "ui/skin/SkinForm.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

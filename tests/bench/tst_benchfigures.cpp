@@ -4,7 +4,7 @@
 #include "bench/Figures.h"
 #include "bench/KeyFigures.h"
 #include "bench/SyncTrace.h"
-#include "tests/platform/WavTestFiles.h"
+#include "tests/harness/WavTestFiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -2,8 +2,8 @@
 // X display and a private PulseAudio server, heard on the server's null sink.
 #include "tests/e2e/WindowProbe.h"
 #include "tests/harness/SoundAppTest.h"
-#include "tests/platform/SoundChecks.h"
-#include "tests/platform/WavTestFiles.h"
+#include "tests/harness/SoundChecks.h"
+#include "tests/harness/WavTestFiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -3,8 +3,8 @@
 // keys from another client's focus.
 #include "tests/harness/FocusedClient.h"
 #include "tests/harness/SoundAppTest.h"
-#include "tests/platform/SoundChecks.h"
-#include "tests/platform/WavTestFiles.h"
+#include "tests/harness/SoundChecks.h"
+#include "tests/harness/WavTestFiles.h"
 
 #include <QDir>
 #include <QFile>

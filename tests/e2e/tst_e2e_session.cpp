@@ -3,8 +3,8 @@
 #include "tests/e2e/WindowProbe.h"
 #include "tests/harness/SettingsFile.h"
 #include "tests/harness/SoundAppTest.h"
-#include "tests/platform/SoundChecks.h"
-#include "tests/platform/WavTestFiles.h"
+#include "tests/harness/SoundChecks.h"
+#include "tests/harness/WavTestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>

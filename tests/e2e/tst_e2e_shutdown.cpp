@@ -1,8 +1,8 @@
 // Closing the main window, however it is closed, and the signals of a logout end the program:
 // the recording completed and synced, its hot keys free for others, no window of ours left.
 #include "tests/harness/SoundAppTest.h"
-#include "tests/platform/SoundChecks.h"
-#include "tests/platform/WavTestFiles.h"
+#include "tests/harness/SoundChecks.h"
+#include "tests/harness/WavTestFiles.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "tests/encoder/EncoderTestFiles.h"
-#include "platform/SoundFileReader.h"
-#include "tests/platform/SoundChecks.h"
-#include "tests/platform/WavTestFiles.h"
+#include "platform/sound/SoundFileReader.h"
+#include "tests/harness/SoundChecks.h"
+#include "tests/harness/WavTestFiles.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 // The real sonvelle-encoder run from the command line, as a script would.
 #include "tests/encoder/EncoderTestFiles.h"
-#include "tests/platform/SoundChecks.h"
-#include "tests/platform/WavTestFiles.h"
+#include "tests/harness/SoundChecks.h"
+#include "tests/harness/WavTestFiles.h"
 
 #include <QDir>
 #include <QProcess>

@@ -5,7 +5,7 @@
 #include "encoder/SoundInput.h"
 #include "encoder/TemporaryOutput.h"
 #include "tests/encoder/EncoderTestFiles.h"
-#include "tests/platform/WavTestFiles.h"
+#include "tests/harness/WavTestFiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>

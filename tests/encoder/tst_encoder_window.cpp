@@ -2,7 +2,7 @@
 // progress bars, Cancel and the summary.
 #include "encoder/EncoderWindow.h"
 #include "tests/encoder/EncoderTestFiles.h"
-#include "tests/platform/WavTestFiles.h"
+#include "tests/harness/WavTestFiles.h"
 
 #include <QComboBox>
 #include <QMimeData>

@@ -1,4 +1,4 @@
-#include "platform/HotKeyDecode.h"
+#include "platform/hotkeys/HotKeyDecode.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The program's icon, drawn in every size a desktop asks for. That the running program puts
 // it on its window is checked on the real executable (tst_desktop_window).
-#include "app/ProgramIcon.h"
+#include "ui/ProgramIcon.h"
 
 #include <QTemporaryDir>
 #include <QTest>

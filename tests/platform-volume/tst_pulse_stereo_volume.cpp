@@ -1,4 +1,4 @@
-#include "platform/PulseStereoVolume.h"
+#include "platform/sound/PulseStereoVolume.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "SinkVolume.h"
-#include "platform/PulseStereoVolume.h"
-#include "platform/WaveOutVolume.h"
+#include "platform/sound/PulseStereoVolume.h"
+#include "platform/sound/WaveOutVolume.h"
 
 #include <QElapsedTimer>
 #include <QTest>

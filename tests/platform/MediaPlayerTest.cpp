@@ -1,10 +1,10 @@
 // The sound device against a private PulseAudio server: recording from its pipe source,
 // playing to its null sink.
-#include "platform/MediaPlayer.h"
+#include "platform/sound/MediaPlayer.h"
 #include "recording/WavHeader.h"
 #include "tests/harness/PulseServer.h"
-#include "tests/platform/SoundChecks.h"
-#include "tests/platform/WavTestFiles.h"
+#include "tests/harness/SoundChecks.h"
+#include "tests/harness/WavTestFiles.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,9 +1,9 @@
 // The sound server going away in the middle of a recording.
-#include "platform/MediaPlayer.h"
+#include "platform/sound/MediaPlayer.h"
 #include "recording/WavHeader.h"
 #include "tests/harness/PulseServer.h"
-#include "tests/platform/SoundChecks.h"
-#include "tests/platform/WavTestFiles.h"
+#include "tests/harness/SoundChecks.h"
+#include "tests/harness/WavTestFiles.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -2,12 +2,12 @@
 // socket at a file's name, or a link to one, is refused at once, by the device and by the
 // readers under it. A file recorded into is never reached through a link; a sound file that
 // is only played may be.
-#include "platform/MediaPlayer.h"
-#include "platform/SoundFileReader.h"
-#include "platform/WavAppender.h"
-#include "platform/WavFile.h"
+#include "platform/sound/MediaPlayer.h"
+#include "platform/sound/SoundFileReader.h"
+#include "platform/sound/WavAppender.h"
+#include "platform/sound/WavFile.h"
 #include "tests/harness/PulseServer.h"
-#include "tests/platform/WavTestFiles.h"
+#include "tests/harness/WavTestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>

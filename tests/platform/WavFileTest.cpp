@@ -1,7 +1,7 @@
 // The WAV header reader and the appending writer the recorder records through.
-#include "platform/WavFile.h"
-#include "platform/WavAppender.h"
-#include "tests/platform/WavTestFiles.h"
+#include "platform/sound/WavFile.h"
+#include "platform/sound/WavAppender.h"
+#include "tests/harness/WavTestFiles.h"
 
 #include <QDir>
 #include <QFile>

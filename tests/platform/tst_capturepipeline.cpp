@@ -1,10 +1,10 @@
 // The capture's seam: every block captured passes the further sinks as it goes to the file,
 // and the file's data goes to the disk while the recording runs, not only at its end.
-#include "platform/CaptureWorker.h"
+#include "platform/sound/CaptureWorker.h"
 #include "recording/WavHeader.h"
 #include "tests/harness/PulseServer.h"
-#include "tests/platform/SoundChecks.h"
-#include "tests/platform/WavTestFiles.h"
+#include "tests/harness/SoundChecks.h"
+#include "tests/harness/WavTestFiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>

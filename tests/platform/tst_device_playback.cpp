@@ -1,9 +1,9 @@
 // Playing a file back on a private PulseAudio server that stops answering, goes away and comes
 // back, heard on its null sink's monitor.
-#include "platform/MediaPlayer.h"
+#include "platform/sound/MediaPlayer.h"
 #include "tests/harness/PulseServer.h"
-#include "tests/platform/SoundChecks.h"
-#include "tests/platform/WavTestFiles.h"
+#include "tests/harness/SoundChecks.h"
+#include "tests/harness/WavTestFiles.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

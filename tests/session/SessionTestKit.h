@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Main.h"
+#include "tests/harness/ModalUser.h"
 #include "tests/harness/PulseServer.h"
 
 #include <QApplication>
@@ -14,27 +15,6 @@
 #include <QTimer>
 
 #include <memory>
-
-// Answers every message box that opens while it lives, remembering what each said.
-class MessageBoxWatcher : public QObject
-{
-public:
-    QStringList texts;
-    MessageBoxWatcher()
-    {
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts << box->windowTitle() + QLatin1Char('|') + box->text();
-                box->accept();
-            }
-        });
-        timer_.start();
-    }
-
-private:
-    QTimer timer_;
-};
 
 // What Save-as leaves behind: the numbering base, the current file and a counter at zero.
 inline void setNumberingBase(TFrmMain& w, const QString& base)

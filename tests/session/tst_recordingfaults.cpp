@@ -2,12 +2,12 @@
 // largest size a WAV can have, the sound server killed, the disk filling up, and files that
 // cannot be played.
 #include "app/Main.h"
-#include "platform/ImagePanel.h"
-#include "platform/MediaPlayer.h"
+#include "platform/sound/MediaPlayer.h"
 #include "tests/harness/PulseServer.h"
-#include "tests/platform/SoundChecks.h"
-#include "tests/platform/WavTestFiles.h"
+#include "tests/harness/SoundChecks.h"
+#include "tests/harness/WavTestFiles.h"
 #include "tests/session/SessionTestKit.h"
+#include "ui/skin/ImagePanel.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -98,7 +98,7 @@ class TestRecordingFaults : public WindowSoundTest
 {
     Q_OBJECT
 
-    std::unique_ptr<MessageBoxWatcher> boxes; // a box left open would stall the test
+    std::unique_ptr<ModalUser> boxes; // a box left open would stall the test
 
     bool startServer()
     {
@@ -119,7 +119,7 @@ class TestRecordingFaults : public WindowSoundTest
         w->sRBHigh->setChecked(true);
         w->sBtnRecord->click();
         settle(*w);
-        QVERIFY(boxes->texts.isEmpty());
+        QVERIFY(boxes->titledTexts().isEmpty());
         QVERIFY(!w->sBtnRecord->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(capturing(), Deadline);
     }
@@ -160,7 +160,7 @@ private slots:
 
     void init()
     {
-        boxes = std::make_unique<MessageBoxWatcher>();
+        boxes = std::make_unique<ModalUser>();
         w = std::make_unique<TFrmMain>();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -246,15 +246,16 @@ private slots:
         pulse.stop();
         w->sBtnRecord->click();
         settle(*w);
-        QCOMPARE(boxes->texts, QStringList{QStringLiteral(
-                                   "Error|Init device Error, please rerun this program！")});
+        QCOMPARE(
+            boxes->titledTexts(),
+            QStringList{QStringLiteral("Error|Init device Error, please rerun this program！")});
         QVERIFY(w->sBtnRecord->isEnabled());
-        boxes->texts.clear();
+        boxes->boxes.clear();
 
         QVERIFY(startServer());
         w->sBtnRecord->click();
         settle(*w);
-        QVERIFY(boxes->texts.isEmpty());
+        QVERIFY(boxes->titledTexts().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(capturing(), Deadline);
         const qint64 againFrom = feeder->framesFed();
         const qint64 again = feedCounter(0.5);
@@ -362,7 +363,7 @@ private slots:
         settle(*w);
         QVERIFY(w->sIPPlayStatus->transparent());
         QVERIFY(!w->MPRec->isOpen());
-        QVERIFY(boxes->texts.isEmpty());
+        QVERIFY(boxes->titledTexts().isEmpty());
         if (!bytes.isNull())
             QCOMPARE(readFile(path), bytes);
         QCOMPARE(lastModifiedMs(path), modified);

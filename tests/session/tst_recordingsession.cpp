@@ -1,13 +1,13 @@
 // Record, Pause, Stop, the clock and the Play button in the window, against a private
 // PulseAudio server.
 #include "app/Main.h"
-#include "platform/ImagePanel.h"
-#include "platform/MediaPlayer.h"
-#include "platform/SkinForm.h"
+#include "platform/sound/MediaPlayer.h"
 #include "tests/harness/PulseServer.h"
-#include "tests/platform/SoundChecks.h"
-#include "tests/platform/WavTestFiles.h"
+#include "tests/harness/SoundChecks.h"
+#include "tests/harness/WavTestFiles.h"
 #include "tests/session/SessionTestKit.h"
+#include "ui/skin/ImagePanel.h"
+#include "ui/skin/SkinForm.h"
 
 #include <QDir>
 #include <QLabel>
@@ -106,12 +106,12 @@ private slots:
 
     void failedRecordShowsTheErrorAndStaysIdle()
     {
-        MessageBoxWatcher boxes;
+        ModalUser boxes;
         setBase(outPath(QStringLiteral("missing-folder/take.wav")));
         w->sBtnRecordClick();
         settle(*w);
-        QCOMPARE(boxes.texts, QStringList{QStringLiteral(
-                                  "Error|Init device Error, please rerun this program！")});
+        QCOMPARE(boxes.titledTexts(), QStringList{QStringLiteral(
+                                          "Error|Init device Error, please rerun this program！")});
         verifyIdle();
     }
 
@@ -204,12 +204,12 @@ private slots:
 
     void playOfAMissingFileKeepsTheIndicatorHidden()
     {
-        MessageBoxWatcher boxes;
+        ModalUser boxes;
         w->sEdtPath->setText(outPath(QStringLiteral("nothing-here.wav")));
         w->sBtnPlayClick();
         settle(*w);
         QVERIFY(w->sIPPlayStatus->transparent());
-        QVERIFY(boxes.texts.isEmpty());
+        QVERIFY(boxes.titledTexts().isEmpty());
     }
 };
 

@@ -2,13 +2,13 @@
 // recording completes is listed once under its own name, a failed Record leaves nothing behind,
 // names that are taken in any way are passed over, and the window shows each step of Stop.
 #include "app/Main.h"
-#include "platform/ImagePanel.h"
-#include "platform/MediaPlayer.h"
-#include "platform/SkinForm.h"
+#include "platform/sound/MediaPlayer.h"
 #include "tests/harness/PulseServer.h"
-#include "tests/platform/SoundChecks.h"
-#include "tests/platform/WavTestFiles.h"
+#include "tests/harness/SoundChecks.h"
+#include "tests/harness/WavTestFiles.h"
 #include "tests/session/SessionTestKit.h"
+#include "ui/skin/ImagePanel.h"
+#include "ui/skin/SkinForm.h"
 
 #include <QDir>
 #include <QLabel>
@@ -109,14 +109,14 @@ private slots:
 
     void failedRecordLeavesNothingForStop()
     {
-        MessageBoxWatcher boxes;
+        ModalUser boxes;
         qputenv("PULSE_SERVER", "unix:/nonexistent");
         setNumberingBase(*w, outPath(QStringLiteral("none.wav")));
         w->sBtnRecord->click();
         settle(*w);
         pulse.applyToProcessEnvironment();
-        QCOMPARE(boxes.texts, QStringList{QStringLiteral(
-                                  "Error|Init device Error, please rerun this program！")});
+        QCOMPARE(boxes.titledTexts(), QStringList{QStringLiteral(
+                                          "Error|Init device Error, please rerun this program！")});
         QCOMPARE(w->sEdtPath->text(), outPath(QStringLiteral("none1.wav")));
         QCOMPARE(QDir(out.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList());

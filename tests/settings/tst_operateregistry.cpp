@@ -1,5 +1,5 @@
 #include "TestHome.h"
-#include "platform/RegistryFile.h"
+#include "platform/settingsfile/RegistryFile.h"
 #include "settings/OPerateRegistry.h"
 #include "settings/QualitySetting.h"
 

@@ -1,4 +1,4 @@
-#include "platform/RegistryText.h"
+#include "platform/settingsfile/RegistryText.h"
 
 #include <QRandomGenerator>
 #include <QTest>

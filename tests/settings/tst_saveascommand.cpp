@@ -1,8 +1,8 @@
 #include "TestHome.h"
-#include "platform/RegistryFile.h"
-#include "platform/Tag.h"
+#include "platform/settingsfile/RegistryFile.h"
 #include "settings/OPerateRegistry.h"
-#include "settings/SaveAsCommand.h"
+#include "ui/Tag.h"
+#include "ui/dialogs/SaveAsCommand.h"
 
 #include <QApplication>
 #include <QComboBox>

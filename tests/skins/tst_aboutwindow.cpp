@@ -1,7 +1,7 @@
-#include "platform/SkinForm.h"
 #include "settings/OPerateRegistry.h"
-#include "ui/AboutWindow.h"
-#include "ui/Skins.h"
+#include "ui/dialogs/AboutWindow.h"
+#include "ui/skin/SkinForm.h"
+#include "ui/skin/Skins.h"
 
 #include <QLabel>
 #include <QPushButton>

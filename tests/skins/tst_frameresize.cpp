@@ -1,11 +1,11 @@
 // Resizing a skinned window by its edges and its size grip, within the window's limits.
 #include "app/Main.h"
-#include "platform/ResizeGeometry.h"
-#include "platform/ResizeHandle.h"
-#include "platform/SkinForm.h"
 #include "settings/OPerateRegistry.h"
 #include "tests/settings/TestHome.h"
-#include "ui/AboutWindow.h"
+#include "ui/dialogs/AboutWindow.h"
+#include "ui/skin/ResizeGeometry.h"
+#include "ui/skin/ResizeHandle.h"
+#include "ui/skin/SkinForm.h"
 
 #include <QLineEdit>
 #include <QPushButton>

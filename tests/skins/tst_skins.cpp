@@ -1,8 +1,8 @@
 #include "app/Main.h"
-#include "platform/SkinForm.h"
 #include "settings/OPerateRegistry.h"
 #include "tests/harness/SettingsFile.h"
-#include "ui/Skins.h"
+#include "ui/skin/SkinForm.h"
+#include "ui/skin/Skins.h"
 
 #include <QFile>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "SinkVolume.h"
-#include "platform/PulseStereoVolume.h"
-#include "ui/OutputVolume.h"
+#include "platform/sound/PulseStereoVolume.h"
+#include "ui/volume/OutputVolume.h"
 
 #include <QElapsedTimer>
 #include <QProgressBar>

@@ -1,4 +1,4 @@
-#include "ui/VolumeLevel.h"
+#include "ui/volume/VolumeLevel.h"
 
 #include <QTest>
 

@@ -2,8 +2,8 @@
 // the next start, the numbered recordings made from it, and a store that refuses the path.
 #include "WindowTestKit.h"
 #include "app/Application.h"
-#include "platform/Tag.h"
 #include "tests/settings/TestHome.h"
+#include "ui/Tag.h"
 
 #include <QMenu>
 #include <QMenuBar>

@@ -2,9 +2,9 @@
 // what a stored value restores, and a store that is read-only or not a settings file at all.
 #include "WindowTestKit.h"
 #include "app/Application.h"
-#include "platform/SkinForm.h"
 #include "tests/settings/TestHome.h"
-#include "ui/Skins.h"
+#include "ui/skin/SkinForm.h"
+#include "ui/skin/Skins.h"
 
 #include <QGroupBox>
 #include <QRadioButton>

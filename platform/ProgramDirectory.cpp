@@ -1,8 +1,0 @@
-#include "platform/ProgramDirectory.h"
-
-#include <QCoreApplication>
-
-QString programDirectory()
-{
-    return QCoreApplication::applicationDirPath() + u'/';
-}

@@ -1,0 +1,226 @@
+#include "platform/sound/CaptureWorker.h"
+
+#include "platform/sound/PulseCaptureStream.h"
+
+#include <QTimer>
+
+namespace
+{
+// How often the recorded data goes to the disk (fdatasync), so that a power cut loses little.
+constexpr int SyncMs = 2000;
+// How often what has arrived goes to the file: one wake-up per batch, not one per packet
+// from the server, while Stop, Pause and Save still take everything up to their moment.
+constexpr int DrainMs = 50;
+// How much sound waits in memory for the next file when one is full: far longer than a
+// busy window takes to name it.
+constexpr qint64 HeldSeconds = 120;
+} // namespace
+
+CaptureWorker::CaptureWorker(std::unique_ptr<WavAppender> file)
+    : file_(std::move(file)), format_(file_->layout()), dataLimit_(file_->dataLimit()),
+      syncTimer_(new QTimer(this)), drainTimer_(new QTimer(this))
+{
+    drainTimer_->setInterval(DrainMs);
+    connect(drainTimer_, &QTimer::timeout, this, &CaptureWorker::takeAvailable);
+    syncTimer_->setInterval(SyncMs);
+    connect(syncTimer_, &QTimer::timeout, this, &CaptureWorker::syncToDisk);
+}
+
+CaptureWorker::~CaptureWorker()
+{
+    finish();
+}
+
+QString CaptureWorker::start()
+{
+    if (!failure_.isEmpty())
+        return failure_;
+    if (!file_ && fullFile_.isEmpty())
+        return QStringLiteral("the recording is closed");
+    if (stream_) {
+        if (paused_) {
+            stream_->setCorked(false);
+            drainTimer_->start();
+        }
+        paused_ = false;
+        return {};
+    }
+    auto stream = std::make_unique<PulseCaptureStream>(format_);
+    connect(stream.get(), &PulseCaptureStream::failed, this, &CaptureWorker::abandon);
+    connect(stream.get(), &PulseCaptureStream::dropout, this, &CaptureWorker::dropout);
+    if (const QString error = stream->start(); !error.isEmpty())
+        return error;
+    stream_ = std::move(stream);
+    drainTimer_->start();
+    syncTimer_->start();
+    return {};
+}
+
+void CaptureWorker::pause()
+{
+    if (!stream_ || paused_)
+        return;
+    takeAvailable();
+    stream_->setCorked(true);
+    drainTimer_->stop();
+    paused_ = true;
+}
+
+void CaptureWorker::takeAvailable()
+{
+    if (!failure_.isEmpty())
+        return;
+    if (stream_) {
+        const QByteArray block = stream_->readAll();
+        passToSinks(block);
+        held_.append(block);
+    }
+    QString error = writeHeld();
+    if (error.isEmpty() && file_ && !file_->updateSizes())
+        error = file_->errorString();
+    if (!error.isEmpty())
+        abandon(error);
+}
+
+void CaptureWorker::addSink(std::shared_ptr<CaptureSink> sink)
+{
+    sinks_.push_back(std::move(sink));
+}
+
+void CaptureWorker::passToSinks(const QByteArray& block)
+{
+    if (block.isEmpty())
+        return;
+    std::erase_if(sinks_, [&block](const std::shared_ptr<CaptureSink>& sink) {
+        return !sink->write(block.constData(), block.size());
+    });
+}
+
+void CaptureWorker::syncToDisk()
+{
+    if (!failure_.isEmpty())
+        return;
+    std::erase_if(sinks_, [](const std::shared_ptr<CaptureSink>& sink) { return !sink->sync(); });
+    if (file_ && !file_->sync())
+        abandon(file_->errorString());
+}
+
+QString CaptureWorker::writeHeld()
+{
+    while (file_ && !held_.isEmpty()) {
+        const qsizetype take = qMin<qsizetype>(held_.size(), file_->room());
+        if (!file_->append(held_.constData(), take))
+            return file_->errorString();
+        if (take == held_.size())
+            held_.clear();
+        else
+            held_.remove(0, take);
+        if (file_->isFull())
+            if (const QString error = completeFullFile(); !error.isEmpty())
+                return error;
+    }
+    const qint64 bound = HeldSeconds * format_.sampleRate * format_.blockAlign;
+    if (held_.size() > bound)
+        return QStringLiteral("no file to go on in after \"%1\" was full").arg(fullFile_);
+    return {};
+}
+
+QString CaptureWorker::completeFullFile()
+{
+    if (!file_->sync())
+        return file_->errorString();
+    fullFile_ = file_->fileName();
+    file_.reset();
+    emit fileFull();
+    return {};
+}
+
+QString CaptureWorker::continueInto(const QString& fileName)
+{
+    if (fullFile_.isEmpty())
+        return failure_.isEmpty() ? QStringLiteral("no recording waits for a file") : failure_;
+    if (const QString error = takeNextFile(fileName); !error.isEmpty()) {
+        abandon(error);
+        return error;
+    }
+    takeAvailable();
+    return failure_;
+}
+
+QString CaptureWorker::takeNextFile(const QString& fileName)
+{
+    std::unique_ptr<WavAppender> next;
+    try {
+        next = std::make_unique<WavAppender>(fileName);
+    } catch (const EWavFormatError& e) {
+        return QStringLiteral("\"%1\": %2").arg(fileName, QString::fromUtf8(e.what()));
+    }
+    const WavLayout& format = next->layout();
+    if (format.channels != format_.channels || format.bitsPerSample != format_.bitsPerSample ||
+        format.sampleRate != format_.sampleRate || format.formatTag != format_.formatTag)
+        return QStringLiteral("\"%1\" is not in the format of the recording").arg(fileName);
+    next->setDataLimit(dataLimit_);
+    if (next->isFull())
+        return QStringLiteral("\"%1\" has no room").arg(fileName);
+    file_ = std::move(next);
+    fullFile_.clear();
+    return {};
+}
+
+void CaptureWorker::abandon(const QString& reason)
+{
+    if (!failure_.isEmpty())
+        return;
+    failure_ = reason;
+    const QString fileName = file_ ? file_->fileName() : fullFile_;
+    if (stream_) {
+        const QByteArray block = stream_->readAll();
+        passToSinks(block);
+        held_.append(block);
+    }
+    writeHeld(); // what arrived before the failure still goes to the file, as far as it can
+    held_.clear();
+    fullFile_.clear();
+    releaseStream();
+    if (file_)
+        file_->sync();
+    emit failed(reason, fileName);
+}
+
+void CaptureWorker::releaseStream()
+{
+    drainTimer_->stop();
+    syncTimer_->stop();
+    stream_.reset();
+    paused_ = false;
+}
+
+void CaptureWorker::stop()
+{
+    takeAvailable();
+    releaseStream();
+}
+
+QString CaptureWorker::save()
+{
+    takeAvailable();
+    if (!failure_.isEmpty())
+        return failure_;
+    if (!fullFile_.isEmpty())
+        return QStringLiteral("the recording waits for a file to go on in after \"%1\"")
+            .arg(fullFile_);
+    if (file_ && !file_->sync())
+        return file_->errorString();
+    return {};
+}
+
+QString CaptureWorker::finish()
+{
+    stop();
+    // A failure has been reported already through failed(); only a new one is returned.
+    const QString result = failure_.isEmpty() ? save() : QString();
+    file_.reset();
+    fullFile_.clear();
+    held_.clear();
+    return result;
+}

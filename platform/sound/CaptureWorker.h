@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/sound/WavAppender.h"
+
+#include <QByteArray>
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+class PulseCaptureStream;
+class QTimer;
+
+// Captures the default input (see PulseCaptureStream) into a WAV file. Lives on its own
+// thread (see DeviceThread): every method runs there. Sound goes to the file in batches as it
+// arrives, the file's sizes follow each batch, so the file is a valid WAV at every moment, and
+// its data goes to the disk every two seconds. Every batch also passes the further sinks
+// (a level meter, an encoder) as it is captured.
+// Pausing corks the stream: the input is not listened to until the resume, and what was
+// captured before the pause still reaches the file.
+// A file that reaches the largest size a WAV can have is completed; capture goes on into
+// memory (up to a bound) until continueInto hands over the file to go on in.
+class CaptureWorker : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CaptureWorker(std::unique_ptr<WavAppender> file);
+    ~CaptureWorker() override;
+
+    QString start(); // starts capturing, or resumes a paused capture; returns why it cannot
+    void pause();
+    bool isPaused() const { return paused_; }
+    bool isCapturing() const { return stream_ != nullptr; }
+    void stop();      // takes what has arrived, then stops the stream
+    QString save();   // sizes up to date and on disk; returns why that failed
+    QString finish(); // stop and save, then closes the file; returns a failure not yet reported
+
+    // The completed file of a recording that filled it and waits for the next one; empty
+    // when none waits.
+    QString fullFile() const { return fullFile_; }
+    // Goes on in fileName (a WAV of the recording's format with room in it), writing what was
+    // held meanwhile first. If it cannot, capture ends there and this returns why.
+    QString continueInto(const QString& fileName);
+
+    // A further sink for every block captured from now on. One that fails is let go; the
+    // recording goes on.
+    void addSink(std::shared_ptr<CaptureSink> sink);
+
+signals:
+    // Capture ended on its own; fileName holds everything written before it.
+    void failed(const QString& reason, const QString& fileName);
+    // The file is full and complete; see fullFile.
+    void fileFull();
+    // The sound server dropped sound it could not hand over in time: the file has a gap.
+    void dropout();
+
+private:
+    void takeAvailable();
+    void passToSinks(const QByteArray& block);
+    void syncToDisk();
+    QString writeHeld();
+    QString completeFullFile();
+    QString takeNextFile(const QString& fileName);
+    void abandon(const QString& reason);
+    void releaseStream();
+
+    std::unique_ptr<WavAppender> file_;
+    WavLayout format_;
+    quint32 dataLimit_;
+    QString fullFile_;
+    QByteArray held_; // captured and not yet in a file
+    std::unique_ptr<PulseCaptureStream> stream_;
+    std::vector<std::shared_ptr<CaptureSink>> sinks_;
+    QTimer* syncTimer_;
+    QTimer* drainTimer_;
+    bool paused_ = false;
+    QString failure_;
+};

@@ -1,0 +1,166 @@
+#include "platform/sound/MediaDeviceSession.h"
+
+#include "platform/sound/MediaPlayer.h"
+
+namespace
+{
+
+[[noreturn]] void raise(const QString& what, const QString& fileName, const QString& why)
+{
+    throw EMCIDeviceError(
+        QStringLiteral("Cannot %1 \"%2\": %3").arg(what, fileName, why).toStdString());
+}
+
+} // namespace
+
+MediaDeviceSession::MediaDeviceSession(const QString& fileName, bool wavOnly, quint32 dataLimit,
+                                       CaptureReports reports)
+    : fileName_(fileName), dataLimit_(dataLimit), reports_(std::move(reports))
+{
+    QString error;
+    if (wavOnly) {
+        try {
+            wav_ = readWavHeader(fileName);
+        } catch (const EWavFormatError& e) {
+            raise(QStringLiteral("open"), fileName, QString::fromStdString(e.what()));
+        }
+    } else if (!SoundFileReader::open(fileName, &error)) {
+        raise(QStringLiteral("open"), fileName, error);
+    }
+}
+
+MediaDeviceSession::~MediaDeviceSession()
+{
+    close();
+}
+
+void MediaDeviceSession::startRecording()
+{
+    if (!wav_ || !wav_->isRecordable())
+        raise(QStringLiteral("record into"), fileName_,
+              QStringLiteral("not an 8 or 16 bit PCM mono or stereo WAV file"));
+    stopPlayback();
+    if (!capture_) {
+        std::unique_ptr<WavAppender> file;
+        try {
+            file = std::make_unique<WavAppender>(fileName_);
+        } catch (const EWavFormatError& e) {
+            raise(QStringLiteral("record into"), fileName_, QString::fromStdString(e.what()));
+        }
+        file->setDataLimit(dataLimit_);
+        capture_ = std::make_unique<DeviceThread<CaptureWorker>>("sonvelle-capture", [&] {
+            auto worker = std::make_unique<CaptureWorker>(std::move(file));
+            QObject::connect(
+                worker.get(), &CaptureWorker::failed, worker.get(),
+                [handler = reports_.failed](const QString& reason, const QString& fileName) {
+                    handler(reason, fileName);
+                });
+            QObject::connect(worker.get(), &CaptureWorker::fileFull, worker.get(),
+                             [handler = reports_.fileFull] { handler(); });
+            QObject::connect(worker.get(), &CaptureWorker::dropout, worker.get(),
+                             [handler = reports_.dropout] { handler(); });
+            return worker;
+        });
+    }
+    const QString error = capture_->call([w = capture_->worker()] { return w->start(); });
+    if (!error.isEmpty())
+        raise(QStringLiteral("record into"), fileName_, error);
+}
+
+QString MediaDeviceSession::fullFile() const
+{
+    return capture_ ? capture_->call([w = capture_->worker()] { return w->fullFile(); })
+                    : QString();
+}
+
+void MediaDeviceSession::continueRecordingIn(const QString& fileName)
+{
+    if (!capture_)
+        raise(QStringLiteral("go on recording in"), fileName, QStringLiteral("nothing records"));
+    const QString error =
+        capture_->call([w = capture_->worker(), &fileName] { return w->continueInto(fileName); });
+    if (!error.isEmpty())
+        raise(QStringLiteral("go on recording in"), fileName, error);
+    fileName_ = fileName;
+}
+
+void MediaDeviceSession::stop()
+{
+    if (capture_)
+        capture_->call([w = capture_->worker()] { w->stop(); });
+    if (playback_)
+        playback_->call([w = playback_->worker()] { w->stop(); });
+}
+
+void MediaDeviceSession::pause()
+{
+    if (capture_) {
+        const QString error = capture_->call([w = capture_->worker()] {
+            if (w->isPaused())
+                return w->start();
+            w->pause(); // leaves a stopped capture alone
+            return QString();
+        });
+        if (!error.isEmpty())
+            raise(QStringLiteral("resume recording into"), fileName_, error);
+    }
+    if (playback_)
+        playback_->call([w = playback_->worker()] { w->pause(); });
+}
+
+void MediaDeviceSession::resume()
+{
+    if (capture_) {
+        const QString error = capture_->call(
+            [w = capture_->worker()] { return w->isPaused() ? w->start() : QString(); });
+        if (!error.isEmpty())
+            raise(QStringLiteral("resume recording into"), fileName_, error);
+    }
+    if (playback_)
+        playback_->call([w = playback_->worker()] { w->resume(); });
+}
+
+void MediaDeviceSession::save()
+{
+    if (!capture_)
+        return; // a played file is left as it is
+    const QString error = capture_->call([w = capture_->worker()] { return w->save(); });
+    if (!error.isEmpty())
+        raise(QStringLiteral("save"), fileName_, error);
+}
+
+void MediaDeviceSession::play()
+{
+    if (capture_) {
+        const QString error = close();
+        if (!error.isEmpty())
+            raise(QStringLiteral("complete"), fileName_, error);
+    }
+    if (!playback_) {
+        QString error;
+        std::unique_ptr<SoundFileReader> reader = SoundFileReader::open(fileName_, &error);
+        if (!reader)
+            raise(QStringLiteral("play"), fileName_, error);
+        playback_ = std::make_unique<DeviceThread<PlaybackWorker>>("sonvelle-playback", [&] {
+            return std::make_unique<PlaybackWorker>(std::move(reader));
+        });
+    }
+    const QString error = playback_->call([w = playback_->worker()] { return w->play(); });
+    if (!error.isEmpty())
+        raise(QStringLiteral("play"), fileName_, error);
+}
+
+void MediaDeviceSession::stopPlayback()
+{
+    playback_.reset();
+}
+
+QString MediaDeviceSession::close()
+{
+    playback_.reset();
+    if (!capture_)
+        return {};
+    const QString error = capture_->call([w = capture_->worker()] { return w->finish(); });
+    capture_.reset();
+    return error;
+}

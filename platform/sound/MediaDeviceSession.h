@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/sound/CaptureWorker.h"
+#include "platform/sound/DeviceThread.h"
+#include "platform/sound/PlaybackWorker.h"
+#include "platform/sound/WavFile.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// One opened file on the sound device: recorded into (a PCM WAV) or played back (anything
+// libsndfile decodes). Capture and playback each run on a thread of their own; the methods
+// here carry commands to them and throw EMCIDeviceError when a command fails.
+class MediaDeviceSession
+{
+public:
+    // What capture reports from its own thread.
+    struct CaptureReports {
+        std::function<void(const QString& reason, const QString& fileName)>
+            failed;                     // capture ended on its own
+        std::function<void()> fileFull; // see fullFile()
+        std::function<void()> dropout;  // the server dropped sound
+    };
+
+    // wavOnly: read the file as a WAV (".wav" name or a waveform-audio device), which also
+    // accepts a header with no samples yet; otherwise libsndfile must decode it.
+    // dataLimit: the most sound data a recorded file takes before the next one is needed.
+    MediaDeviceSession(const QString& fileName, bool wavOnly, quint32 dataLimit,
+                       CaptureReports reports);
+    ~MediaDeviceSession(); // completes a recording
+
+    void startRecording();
+    void stop();
+    void pause();
+    void resume();
+    void save();
+    void play();
+    QString close(); // completes a recording; returns why that failed, if it did
+    bool isRecording() const { return capture_ != nullptr; }
+
+    // The completed file of a recording that filled it and waits for the next; empty if none.
+    QString fullFile() const;
+    std::optional<WavLayout> format() const { return wav_; }
+    // Goes on recording in fileName, a WAV of the recording's format with no samples yet;
+    // when it cannot, capture ends there (reported as a failure) and this throws.
+    void continueRecordingIn(const QString& fileName);
+
+private:
+    void stopPlayback();
+
+    QString fileName_;
+    std::optional<WavLayout> wav_;
+    quint32 dataLimit_;
+    CaptureReports reports_;
+    std::unique_ptr<DeviceThread<CaptureWorker>> capture_;
+    std::unique_ptr<DeviceThread<PlaybackWorker>> playback_;
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/sound/DeviceError.h"
+#include "platform/sound/WavFile.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// How the device is chosen: by the file's extension, or always the waveform-audio device.
+enum class TMPDeviceTypes { dtAutoSelect, dtWaveAudio };
+
+class MediaDeviceSession;
+
+// The one sound device of the recorder, used both to record into a WAV file and to play a
+// file back. Recording captures the desktop's default input; playback goes to the default
+// output. Everything runs off the window thread; the calls here only issue commands.
+class TMediaPlayer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TMediaPlayer(QObject* parent = nullptr);
+    ~TMediaPlayer() override; // completes an open recording before it goes
+
+    void setDeviceType(TMPDeviceTypes type) { deviceType_ = type; }
+    TMPDeviceTypes deviceType() const { return deviceType_; }
+    void setFileName(const QString& fileName) { fileName_ = fileName; }
+    QString fileName() const { return fileName_; }
+
+    bool isOpen() const;
+    bool isRecording() const; // open on a file it records into, even one whose capture failed
+
+    void Open();           // closes any open device first; throws EMCIDeviceError
+    void StartRecording(); // records at the end of the file
+    void Stop();           // stops recording or playing
+    void Pause();          // pauses a playing or recording device, resumes a paused one
+    void Resume();         // resumes a paused device
+    void Save();           // brings the file up to date on disk; throws when that fails
+    void Close();          // completes any recording, then closes
+    void Play();           // plays from the current position, from the start when at the end
+
+    // The most sound data a recorded file takes: a 32-bit WAV's own limit unless lowered.
+    // Applies from the next Open.
+    void setFileDataLimit(quint32 bytes) { dataLimit_ = bytes; }
+
+    // A recording whose file reached the limit: that file is complete, and capture goes on
+    // into memory until continueRecording names the next file.
+    struct FullRecording {
+        QString completedFile;
+        WavLayout format; // what the next file must hold
+    };
+    std::optional<FullRecording> fullRecording() const;
+    // Goes on recording the waiting sound in fileName, a WAV of the recording's format with no
+    // samples yet, which becomes FileName. When that file is no such WAV capture ends there,
+    // as after a write error (recordingFailed), and this throws EMCIDeviceError.
+    void continueRecording(const QString& fileName);
+
+signals:
+    // Capture of fileName stopped on its own (write error, sound server gone), or completing
+    // it failed; the file stays valid.
+    void recordingFailed(const QString& reason, const QString& fileName);
+    // A recording's file is full; see fullRecording.
+    void recordingFileFull();
+    // The sound server dropped sound of the recording (an overflow): the file has a gap.
+    void recordingDropout();
+
+private:
+    MediaDeviceSession& openSession(const char* operation) const; // throws when none is open
+
+    TMPDeviceTypes deviceType_ = TMPDeviceTypes::dtAutoSelect;
+    QString fileName_;
+    quint32 dataLimit_ = 0xFFFFFFFFu;
+    std::unique_ptr<MediaDeviceSession> session_;
+};
