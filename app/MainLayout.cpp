@@ -1,11 +1,11 @@
 // The window's controls: where each sits, what it says, the order Tab visits them in.
 #include "app/Application.h"
 #include "app/Main.h"
+#include "app/SessionView.h"
 #include "platform/ImagePanel.h"
 #include "platform/MediaPlayer.h"
 #include "platform/SkinControls.h"
 #include "platform/SkinForm.h"
-#include "app/SessionView.h"
 #include "recording/MediaPlayerDevice.h"
 #include "recording/RecordingSession.h"
 #include "ui/OutputVolume.h"
@@ -106,10 +106,10 @@ void TFrmMain::buildSession()
     device_ = std::make_unique<MediaPlayerDevice>(*MPRec);
     session_ = std::make_unique<RecordingSession>(*device_);
     sessionView_ = std::make_unique<SessionView>(
-        *session_, SessionView::Controls{sBtnRecord, sBtnPause, sBtnStop, iTmrRecTime, iRecTime,
-                                         sEdtPath, iFileName, sMMRecorded, sIPPlayStatus,
-                                         [this](const QString& caption) { setCaption(caption); },
-                                         this});
+        *session_,
+        SessionView::Controls{sBtnRecord, sBtnPause, sBtnStop, iTmrRecTime, iRecTime, sEdtPath,
+                              iFileName, sMMRecorded, sIPPlayStatus,
+                              [this](const QString& caption) { setCaption(caption); }, this});
 }
 
 void TFrmMain::buildQualityGroup()

@@ -22,10 +22,8 @@ struct StateView {
     bool clock;
 };
 constexpr StateView StateViews[] = {
-    {State::Idle, true, false, false, false},
-    {State::Recording, false, true, true, true},
-    {State::Paused, false, true, true, false},
-    {State::WaitingForNextFile, false, true, true, true},
+    {State::Idle, true, false, false, false},  {State::Recording, false, true, true, true},
+    {State::Paused, false, true, true, false}, {State::WaitingForNextFile, false, true, true, true},
     {State::Failed, false, true, true, false},
 };
 

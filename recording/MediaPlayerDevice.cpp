@@ -8,8 +8,7 @@ MediaPlayerDevice::MediaPlayerDevice(TMediaPlayer& player, QObject* parent)
     // The player reports on its own thread or, from Close, on the calling one; either way
     // the reports reach this object's thread as its own.
     connect(&player_, &TMediaPlayer::recordingFailed, this, &RecordingDevice::recordingFailed);
-    connect(&player_, &TMediaPlayer::recordingFileFull, this,
-            &RecordingDevice::recordingFileFull);
+    connect(&player_, &TMediaPlayer::recordingFileFull, this, &RecordingDevice::recordingFileFull);
     connect(&player_, &TMediaPlayer::recordingDropout, this, &RecordingDevice::recordingDropout);
 }
 

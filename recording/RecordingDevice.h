@@ -27,8 +27,8 @@ public:
     virtual void startRecording() = 0;              // records at the end of the file
     virtual void pause() = 0;
     virtual void resume() = 0;
-    virtual void stop() = 0; // stops recording or playing
-    virtual void save() = 0; // brings the recorded file up to date on disk
+    virtual void stop() = 0;  // stops recording or playing
+    virtual void save() = 0;  // brings the recorded file up to date on disk
     virtual void close() = 0; // completes any recording, then closes; never throws
     virtual void play() = 0;
 

@@ -285,8 +285,7 @@ void RecordingSession::stopRecording(std::function<void()> after)
         [this, s, after](const DeviceOutcome& outcome) {
             if (outcome.answered)
                 applyRollover(s->rollover, s->numbers);
-            const QString file =
-                outcome.answered && !s->file.isEmpty() ? s->file : currentFile_;
+            const QString file = outcome.answered && !s->file.isEmpty() ? s->file : currentFile_;
             if (!outcome.succeeded()) {
                 caption(file, QStringLiteral("  Saved Error"));
                 if (recording())

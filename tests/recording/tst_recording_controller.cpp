@@ -14,6 +14,8 @@
 #include <QTest>
 
 #include <atomic>
+#include <functional>
+#include <map>
 #include <stdexcept>
 
 using namespace std::chrono_literals;
@@ -161,6 +163,89 @@ QString nameOf(const QString& path)
     return path.isEmpty() ? QStringLiteral("-") : QFileInfo(path).fileName();
 }
 
+// A session on a scripted device, recording in a folder of its own, and what it reported.
+struct Run {
+    QTemporaryDir out;
+    ScriptedDevice device;
+    RecordingSession session{device, SessionLimits{1500ms, 2000ms}};
+    QStringList states, listed, reports;
+    QString caption, clock;
+    bool holdBox = false; // the next error box stays open until "close-box"
+    bool boxOpen = false;
+
+    explicit Run(QObject* context)
+    {
+        session.setQuality(LowQuality);
+        session.setOutputBase(out.filePath(QStringLiteral("talk.wav")));
+        session.setCurrentFile(out.filePath(QStringLiteral("talk.wav")));
+        listen(context);
+    }
+
+    // Carries out one command; false for a command it does not know.
+    bool run(const QString& command)
+    {
+        const std::map<QString, std::function<void()>> commands{
+            {"record", [this] { session.record(); }},
+            {"pause", [this] { session.pause(); }},
+            {"stop", [this] { session.stop(); }},
+            {"play", [this] { session.play(); }},
+            {"tick", [this] { session.tick(); }},
+            {"full", [this] { device.fillFile(); }},
+            {"capture-fails", [this] { device.failCapture(); }},
+            {"dropout", [this] { device.dropOut(); }},
+            {"hold-box", [this] { holdBox = true; }},
+            {"close-box", [this] { closeBox(); }},
+        };
+        if (command.startsWith(QLatin1String("fail:")))
+            device.failOn(command.mid(5));
+        else if (command.startsWith(QLatin1String("hang:")))
+            device.hangOn(command.mid(5));
+        else if (const auto known = commands.find(command); known != commands.end())
+            known->second();
+        else
+            return false;
+        return true;
+    }
+
+    // Done when the commands given so far have completed, or wait behind the error box.
+    bool settled() const { return boxOpen || !session.busy(); }
+
+private:
+    void closeBox()
+    {
+        boxOpen = false;
+        session.recordErrorClosed();
+    }
+
+    void listen(QObject* context)
+    {
+        using S = RecordingSession;
+        const QMetaEnum stateNames = QMetaEnum::fromType<S::State>();
+        QObject::connect(&session, &S::stateChanged, context,
+                         [=, this](S::State s) { states << stateNames.valueToKey(int(s)); });
+        QObject::connect(&session, &S::captionChanged, context,
+                         [this](const QString& text) { caption = text; });
+        QObject::connect(&session, &S::clockTextChanged, context,
+                         [this](const QString& text) { clock = text; });
+        QObject::connect(&session, &S::fileCompleted, context,
+                         [this](const QString& file) { listed << nameOf(file); });
+        QObject::connect(&session, &S::saved, context,
+                         [this](const QString& file) { reports << "saved " + nameOf(file); });
+        QObject::connect(&session, &S::failed, context,
+                         [this](const QString& file) { reports << "failed " + nameOf(file); });
+        QObject::connect(&session, &S::playingChanged, context, [this](bool playing) {
+            reports << (playing ? QStringLiteral("playing") : QStringLiteral("not playing"));
+        });
+        QObject::connect(&session, &S::dropout, context, [this] { reports << "dropout"; });
+        QObject::connect(&session, &S::recordError, context, [this] {
+            reports << "error box";
+            boxOpen = true;
+            if (!holdBox)
+                closeBox();
+        });
+    }
+};
+
 } // namespace
 
 class TestRecordingController : public QObject
@@ -187,42 +272,42 @@ private slots:
         const QStringList box{"failed talk1.wav", "error box"};
         using L = QStringList;
 
-        QTest::newRow("record, stop") << L{"record", "tick", "tick", "stop"}
-                                      << L{"Recording", "Idle"} << saved1 << "2" << talk1 << 1
-                                      << "talk1.wav" << L{"saved talk1.wav"} << talk1;
+        QTest::newRow("record, stop")
+            << L{"record", "tick", "tick", "stop"} << L{"Recording", "Idle"} << saved1 << "2"
+            << talk1 << 1 << "talk1.wav" << L{"saved talk1.wav"} << talk1;
         QTest::newRow("pause") << L{"record", "tick", "pause"} << L{"Recording", "Paused"} << ""
                                << "Paused" << L{} << 1 << "talk1.wav" << L{} << talk1;
         QTest::newRow("resume") << L{"record", "tick", "pause", "pause", "tick"}
-                                << L{"Recording", "Paused", "Recording"} << "" << "2" << L{} << 1
-                                << "talk1.wav" << L{} << talk1;
-        QTest::newRow("stop while idle")
-            << L{"stop"} << L{} << "Sonvelle--talk.wav  Saved Error" << "" << L{} << 0
-            << "talk.wav" << L{} << L{};
-        QTest::newRow("pause while idle")
-            << L{"pause"} << L{} << "" << "" << L{} << 0 << "talk.wav" << L{} << L{};
+                                << L{"Recording", "Paused", "Recording"} << ""
+                                << "2" << L{} << 1 << "talk1.wav" << L{} << talk1;
+        QTest::newRow("stop while idle") << L{"stop"} << L{} << "Sonvelle--talk.wav  Saved Error"
+                                         << "" << L{} << 0 << "talk.wav" << L{} << L{};
+        QTest::newRow("pause while idle") << L{"pause"} << L{} << ""
+                                          << "" << L{} << 0 << "talk.wav" << L{} << L{};
         QTest::newRow("numbering goes on")
             << L{"record", "stop", "record", "stop"} << L{"Recording", "Idle", "Recording", "Idle"}
-            << "Sonvelle--talk2.wav  Saved!" << "" << L{"talk1.wav", "talk2.wav"} << 2
-            << "talk2.wav" << L{"saved talk1.wav", "saved talk2.wav"}
-            << L{"talk1.wav", "talk2.wav"};
+            << "Sonvelle--talk2.wav  Saved!"
+            << "" << L{"talk1.wav", "talk2.wav"} << 2 << "talk2.wav"
+            << L{"saved talk1.wav", "saved talk2.wav"} << L{"talk1.wav", "talk2.wav"};
         QTest::newRow("record again ends the recording")
-            << L{"record", "tick", "record"} << L{"Recording"} << "" << "1" << talk1 << 2
-            << "talk2.wav" << L{"saved talk1.wav"} << L{"talk1.wav", "talk2.wav"};
+            << L{"record", "tick", "record"} << L{"Recording"} << ""
+            << "1" << talk1 << 2 << "talk2.wav" << L{"saved talk1.wav"}
+            << L{"talk1.wav", "talk2.wav"};
         QTest::newRow("play ends the recording, then plays")
             << L{"record", "play"} << L{"Recording", "Idle"} << saved1 << "" << talk1 << 1
             << "talk1.wav" << L{"saved talk1.wav", "playing"} << talk1;
         QTest::newRow("play again stops playing")
             << L{"record", "stop", "play", "play"} << L{"Recording", "Idle"} << saved1 << ""
-            << talk1 << 1 << "talk1.wav" << L{"saved talk1.wav", "playing", "not playing"}
-            << talk1;
+            << talk1 << 1 << "talk1.wav" << L{"saved talk1.wav", "playing", "not playing"} << talk1;
         QTest::newRow("play of a missing file")
-            << L{"play"} << L{} << "" << "" << L{} << 0 << "talk.wav"
-            << L{"playing", "not playing"} << L{};
+            << L{"play"} << L{} << ""
+            << "" << L{} << 0 << "talk.wav" << L{"playing", "not playing"} << L{};
         QTest::newRow("full file goes on in the next")
             << L{"record", "tick", "full", "tick", "stop"}
             << L{"Recording", "WaitingForNextFile", "Recording", "Idle"}
-            << "Sonvelle--talk2.wav  Saved!" << "2" << L{"talk1.wav", "talk2.wav"} << 2
-            << "talk2.wav" << L{"saved talk2.wav"} << L{"talk1.wav", "talk2.wav"};
+            << "Sonvelle--talk2.wav  Saved!"
+            << "2" << L{"talk1.wav", "talk2.wav"} << 2 << "talk2.wav" << L{"saved talk2.wav"}
+            << L{"talk1.wav", "talk2.wav"};
         QTest::newRow("full file with no next one")
             << L{"record", "fail:continueRecording", "full"}
             << L{"Recording", "WaitingForNextFile", "Failed"} << recordError1 << "" << talk1 << 2
@@ -231,122 +316,57 @@ private slots:
             << L{"record", "tick", "capture-fails", "tick"} << L{"Recording", "Failed"}
             << recordError1 << "1" << talk1 << 1 << "talk1.wav" << L{"failed talk1.wav"} << talk1;
         QTest::newRow("stop after capture failed")
-            << L{"record", "capture-fails", "fail:save", "stop"}
-            << L{"Recording", "Failed", "Idle"} << savedError1 << "" << talk1 << 1 << "talk1.wav"
-            << L{"failed talk1.wav"} << talk1;
-        QTest::newRow("open fails") << L{"fail:open", "record"} << L{} << "" << "" << L{} << 1
-                                    << "talk1.wav" << box << L{};
-        QTest::newRow("capture cannot start")
-            << L{"fail:startRecording", "record"} << L{} << "" << "" << L{} << 1 << "talk1.wav"
-            << box << L{};
+            << L{"record", "capture-fails", "fail:save", "stop"} << L{"Recording", "Failed", "Idle"}
+            << savedError1 << "" << talk1 << 1 << "talk1.wav" << L{"failed talk1.wav"} << talk1;
+        QTest::newRow("open fails") << L{"fail:open", "record"} << L{} << ""
+                                    << "" << L{} << 1 << "talk1.wav" << box << L{};
+        QTest::newRow("capture cannot start") << L{"fail:startRecording", "record"} << L{} << ""
+                                              << "" << L{} << 1 << "talk1.wav" << box << L{};
         QTest::newRow("record fails after a recording")
             << L{"record", "fail:open", "record", "stop"} << L{"Recording", "Idle"}
-            << "Sonvelle--talk2.wav  Saved Error" << "" << talk1 << 2 << "talk2.wav"
+            << "Sonvelle--talk2.wav  Saved Error"
+            << "" << talk1 << 2 << "talk2.wav"
             << L{"saved talk1.wav", "failed talk2.wav", "error box"} << talk1;
-        QTest::newRow("save fails") << L{"fail:save", "record", "stop"} << L{"Recording", "Idle"}
-                                    << savedError1 << "" << L{} << 1 << "talk1.wav"
-                                    << L{"failed talk1.wav"} << talk1;
+        QTest::newRow("save fails")
+            << L{"fail:save", "record", "stop"} << L{"Recording", "Idle"} << savedError1 << ""
+            << L{} << 1 << "talk1.wav" << L{"failed talk1.wav"} << talk1;
         QTest::newRow("no answer to Stop")
             << L{"hang:stop", "record", "stop"} << L{"Recording", "Idle"} << savedError1 << ""
             << L{} << 1 << "talk1.wav" << L{"failed talk1.wav"} << talk1;
         QTest::newRow("no answer to Record")
-            << L{"hang:open", "record"} << L{} << "" << "" << L{} << 0 << "talk.wav"
-            << L{"failed -", "error box"} << L{};
+            << L{"hang:open", "record"} << L{} << ""
+            << "" << L{} << 0 << "talk.wav" << L{"failed -", "error box"} << L{};
         QTest::newRow("commands while the error box is open are dropped")
             << L{"fail:open", "hold-box", "record", "record", "pause", "close-box"} << L{} << ""
             << "" << L{} << 1 << "talk1.wav" << box << L{};
         QTest::newRow("dropout is reported")
-            << L{"record", "dropout"} << L{"Recording"} << "" << "" << L{} << 1 << "talk1.wav"
-            << L{"dropout"} << talk1;
+            << L{"record", "dropout"} << L{"Recording"} << ""
+            << "" << L{} << 1 << "talk1.wav" << L{"dropout"} << talk1;
     }
 
     void commandSequences()
     {
         QFETCH(QStringList, commands);
-        QTemporaryDir out;
-        ScriptedDevice device;
-        RecordingSession session(device, SessionLimits{1500ms, 2000ms});
-        session.setQuality(LowQuality);
-        session.setOutputBase(out.filePath(QStringLiteral("talk.wav")));
-        session.setCurrentFile(out.filePath(QStringLiteral("talk.wav")));
-
-        QStringList states, listed, reports;
-        QString caption, clock;
-        bool holdBox = false;
-        bool boxOpen = false;
-        const QMetaEnum stateNames = QMetaEnum::fromType<RecordingSession::State>();
-        connect(&session, &RecordingSession::stateChanged, this,
-                [&](RecordingSession::State s) { states << stateNames.valueToKey(int(s)); });
-        connect(&session, &RecordingSession::captionChanged, this,
-                [&](const QString& text) { caption = text; });
-        connect(&session, &RecordingSession::clockTextChanged, this,
-                [&](const QString& text) { clock = text; });
-        connect(&session, &RecordingSession::fileCompleted, this,
-                [&](const QString& file) { listed << nameOf(file); });
-        connect(&session, &RecordingSession::saved, this,
-                [&](const QString& file) { reports << QStringLiteral("saved ") + nameOf(file); });
-        connect(&session, &RecordingSession::failed, this, [&](const QString& file, const QString&) {
-            reports << QStringLiteral("failed ") + nameOf(file);
-        });
-        connect(&session, &RecordingSession::playingChanged, this, [&](bool playing) {
-            reports << (playing ? QStringLiteral("playing") : QStringLiteral("not playing"));
-        });
-        connect(&session, &RecordingSession::dropout, this,
-                [&] { reports << QStringLiteral("dropout"); });
-        connect(&session, &RecordingSession::recordError, this, [&] {
-            reports << QStringLiteral("error box");
-            boxOpen = true;
-            if (!holdBox) {
-                boxOpen = false;
-                session.recordErrorClosed();
-            }
-        });
-
+        Run r(this);
         for (const QString& command : commands) {
-            if (command == QLatin1String("record"))
-                session.record();
-            else if (command == QLatin1String("pause"))
-                session.pause();
-            else if (command == QLatin1String("stop"))
-                session.stop();
-            else if (command == QLatin1String("play"))
-                session.play();
-            else if (command == QLatin1String("tick"))
-                session.tick();
-            else if (command == QLatin1String("full"))
-                device.fillFile();
-            else if (command == QLatin1String("capture-fails"))
-                device.failCapture();
-            else if (command == QLatin1String("dropout"))
-                device.dropOut();
-            else if (command == QLatin1String("hold-box"))
-                holdBox = true;
-            else if (command == QLatin1String("close-box")) {
-                boxOpen = false;
-                session.recordErrorClosed();
-            } else if (command.startsWith(QLatin1String("fail:")))
-                device.failOn(command.mid(5));
-            else if (command.startsWith(QLatin1String("hang:")))
-                device.hangOn(command.mid(5));
-            else
-                QFAIL(qPrintable(QStringLiteral("no such command: ") + command));
+            QVERIFY2(r.run(command), qPrintable(command));
             // Reports queued from the device's thread arrive, and the command completes.
             QTest::qWait(0);
-            QTRY_VERIFY_WITH_TIMEOUT(boxOpen || !session.busy(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(r.settled(), 10000);
         }
-        device.releaseHangs();
-        QTRY_VERIFY_WITH_TIMEOUT(boxOpen || !session.busy(), 10000);
+        r.device.releaseHangs();
+        QTRY_VERIFY_WITH_TIMEOUT(r.settled(), 10000);
 
-        QTEST(states, "states");
-        QTEST(caption, "caption");
-        QTEST(clock, "clock");
-        QTEST(listed, "listed");
-        QTEST(session.counter(), "counter");
-        QTEST(nameOf(session.currentFile()), "current");
-        QTEST(reports, "reports");
+        QTEST(r.states, "states");
+        QTEST(r.caption, "caption");
+        QTEST(r.clock, "clock");
+        QTEST(r.listed, "listed");
+        QTEST(r.session.counter(), "counter");
+        QTEST(nameOf(r.session.currentFile()), "current");
+        QTEST(r.reports, "reports");
         QFETCH(QStringList, onDisk);
-        // A header the device never recorded into is taken away behind a late answer.
-        QTRY_COMPARE_WITH_TIMEOUT(QDir(out.path()).entryList(QDir::Files, QDir::Name), onDisk,
+        // A header the device never recorded into is taken away, behind a late answer too.
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(r.out.path()).entryList(QDir::Files, QDir::Name), onDisk,
                                   10000);
     }
 };
