@@ -39,8 +39,11 @@ SessionView::SessionView(RecordingSession& session, Controls controls)
 {
     RecordingSession* s = &session_;
     connect(s, &RecordingSession::stateChanged, this, &SessionView::showState);
-    connect(s, &RecordingSession::elapsedChanged, c_.clock,
-            [clock = c_.clock](int seconds) { setTag(clock, seconds); });
+    connect(s, &RecordingSession::elapsedChanged, c_.clock, [clock = c_.clock](int seconds) {
+        setTag(clock, seconds);
+        if (seconds == 0 && clock->isActive())
+            clock->start(); // a new recording: its first second is a whole one
+    });
     connect(s, &RecordingSession::clockTextChanged, c_.elapsed, &QLabel::setText);
     connect(s, &RecordingSession::captionChanged, this, c_.setCaption);
     connect(s, &RecordingSession::currentFileChanged, c_.currentFile,

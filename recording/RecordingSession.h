@@ -30,7 +30,8 @@ struct SessionLimits {
 // It owns the numbering of the recorded files (a base name and a counter) and the current
 // file. A recording whose file reaches the largest size a WAV can have goes on in the next
 // free numbered name: the full file is completed and the current file becomes the new one.
-// Every file a recording completes, by Stop, Record, Play or a failure, is completed once.
+// Every file a recording completes, by Stop, Record, Play or a failure, is reported once by
+// fileCompleted.
 class RecordingSession : public QObject
 {
     Q_OBJECT
