@@ -21,11 +21,16 @@ struct StateView {
     bool stop;
     bool clock;
 };
+// clang-format off
 constexpr StateView StateViews[] = {
-    {State::Idle, true, false, false, false},  {State::Recording, false, true, true, true},
-    {State::Paused, false, true, true, false}, {State::WaitingForNextFile, false, true, true, true},
-    {State::Failed, false, true, true, false},
+    // state                   record  pause  stop   clock
+    {State::Idle,               true,  false, false, false},
+    {State::Recording,          false, true,  true,  true},
+    {State::Paused,             false, true,  true,  false},
+    {State::WaitingForNextFile, false, true,  true,  true},
+    {State::Failed,             false, true,  true,  false}, // Stop or Record ends it
 };
+// clang-format on
 
 void showText(QLineEdit* edit, const QString& text)
 {
