@@ -1,8 +1,10 @@
 #include "app/Main.h"
+#include "app/SessionView.h"
 #include "platform/base/ProgramDirectory.h"
 #include "platform/hotkeys/GlobalHotKeys.h"
 #include "platform/hotkeys/HotKeyDecode.h"
 #include "platform/sound/MediaPlayer.h"
+#include "recording/MediaPlayerDevice.h"
 #include "recording/RecordingSession.h"
 #include "settings/OPerateRegistry.h"
 #include "settings/OutputPath.h"
@@ -77,16 +79,14 @@ void TFrmMain::FormCreate()
     sEdtPath->setText(startupOutputPath(programDirectory()));
     iFileName->setText(sEdtPath->text());
     applyStoredSkin(*sFrmMain);
-    qualityButton(restoredQuality(GetQuality()))->setChecked(true);
+    const QualityPreset& quality = restoredQuality(GetQuality());
+    qualityButton(quality)->setChecked(true);
+    session_->setQuality(quality);
 }
 
 QRadioButton* TFrmMain::qualityButton(const QualityPreset& preset) const
 {
-    if (preset.code == HighQuality.code)
-        return sRBHigh;
-    if (preset.code == MidQuality.code)
-        return sRBMid;
-    return sRBLow;
+    return sFrmMain->findChild<QRadioButton*>(QLatin1String(preset.button));
 }
 
 void TFrmMain::FormDestroy()
@@ -216,17 +216,10 @@ void TFrmMain::sBtnSelPathClick()
 {
     saveAs_->run(this, sEdtPath, iFileName);
 }
-void TFrmMain::sRBHighClick()
+void TFrmMain::qualityChosen(const QualityPreset& preset)
 {
-    SetQuality(HighQuality.code);
-}
-void TFrmMain::sRBMidClick()
-{
-    SetQuality(MidQuality.code);
-}
-void TFrmMain::sRBLowClick()
-{
-    SetQuality(LowQuality.code);
+    session_->setQuality(preset);
+    SetQuality(preset.code);
 }
 void TFrmMain::TBWavOutChange()
 {

@@ -16,8 +16,10 @@ class QSlider;
 class QTimer;
 class GlobalHotKeys;
 enum class HotKeyAction;
+class MediaPlayerDevice;
 class RecordingSession;
 class SaveAsCommand;
+class SessionView;
 struct QualityPreset;
 class TMediaPlayer;
 class TsuiForm;
@@ -66,9 +68,7 @@ public slots:
     void iTmrRecTimeTimer();
     void sBtnSelPathClick();
     void sEdtPathChange();
-    void sRBHighClick();
-    void sRBMidClick();
-    void sRBLowClick();
+    void qualityChosen(const QualityPreset& preset); // throws when storing it fails
     void TBWavOutChange();
     void New1Click();
     void Close1Click();
@@ -108,6 +108,7 @@ private:
     void buildControls();
     void buildQualityGroup();
     void buildVolumeGroup();
+    void buildSession();
     void buildMenu();
     void setTabOrder();
     void connectEvents();
@@ -115,7 +116,9 @@ private:
     QRadioButton* qualityButton(const QualityPreset& preset) const;
 
     std::unique_ptr<GlobalHotKeys> hotKeys_;
+    std::unique_ptr<MediaPlayerDevice> device_; // MPRec as the session's device
     std::unique_ptr<RecordingSession> session_;
+    std::unique_ptr<SessionView> sessionView_;
     std::unique_ptr<SaveAsCommand> saveAs_;
     bool centred_ = false;
 };

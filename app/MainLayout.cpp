@@ -1,7 +1,9 @@
 // The window's controls: where each sits, what it says, the order Tab visits them in.
 #include "app/Application.h"
 #include "app/Main.h"
+#include "app/SessionView.h"
 #include "platform/sound/MediaPlayer.h"
+#include "recording/MediaPlayerDevice.h"
 #include "recording/RecordingSession.h"
 #include "ui/skin/ImagePanel.h"
 #include "ui/skin/SkinControls.h"
@@ -96,13 +98,18 @@ void TFrmMain::buildControls()
     iTmrRecTime->setInterval(1000);
     MPRec = new TMediaPlayer(this);
     MPRec->setObjectName(QStringLiteral("MPRec"));
+    buildSession();
+}
 
-    session_ = std::make_unique<RecordingSession>(
-        RecordingControls{sBtnRecord, sBtnPause, sBtnStop, iTmrRecTime, iRecTime, sEdtPath,
-                          iFileName, sMMRecorded,
-                          [this](const QString& caption) { setCaption(caption); }, sRBHigh, sRBMid,
-                          sRBLow, sIPPlayStatus, this},
-        *MPRec);
+void TFrmMain::buildSession()
+{
+    device_ = std::make_unique<MediaPlayerDevice>(*MPRec);
+    session_ = std::make_unique<RecordingSession>(*device_);
+    sessionView_ = std::make_unique<SessionView>(
+        *session_,
+        SessionView::Controls{sBtnRecord, sBtnPause, sBtnStop, iTmrRecTime, iRecTime, sEdtPath,
+                              iFileName, sMMRecorded, sIPPlayStatus,
+                              [this](const QString& caption) { setCaption(caption); }, this});
 }
 
 void TFrmMain::buildQualityGroup()
@@ -154,15 +161,11 @@ void TFrmMain::connectEvents()
     connect(sEdtPath, &QLineEdit::textChanged, this, &TFrmMain::sEdtPathChange);
     // A refused settings write is shown from the connection, so the buttons keep showing
     // the quality the next recording uses.
-    const auto whenChecked = [this](QRadioButton* b, void (TFrmMain::*handler)()) {
-        connect(b, &QRadioButton::toggled, this, [this, handler](bool checked) {
+    for (const QualityPreset& preset : QualityPresets)
+        connect(qualityButton(preset), &QRadioButton::toggled, this, [this, &preset](bool checked) {
             if (checked)
-                guarded([this, handler] { (this->*handler)(); })();
+                guarded([this, &preset] { qualityChosen(preset); })();
         });
-    };
-    whenChecked(sRBHigh, &TFrmMain::sRBHighClick);
-    whenChecked(sRBMid, &TFrmMain::sRBMidClick);
-    whenChecked(sRBLow, &TFrmMain::sRBLowClick);
     OutputVolume::onEverySliderChange(TBWavOut, this, [this] { TBWavOutChange(); });
     connect(sFrmMain, &TsuiForm::minimiseClicked, this, &QWidget::showMinimized);
     connect(sFrmMain, &TsuiForm::closeClicked, this, &QWidget::close);

@@ -1,313 +1,225 @@
 #include "recording/RecordingSession.h"
-#include "platform/sound/MediaPlayer.h"
-#include "recording/NextFreeName.h"
+#include "recording/FileRollover.h"
+#include "recording/RecordingDevice.h"
 #include "recording/WavHeader.h"
-#include "ui/Tag.h"
-#include "ui/skin/ImagePanel.h"
 
-#include <QAbstractButton>
-#include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QTimer>
-
-#include <sys/stat.h>
 
 #include <memory>
-
-using namespace std::chrono_literals;
 
 namespace
 {
 const QString CaptionPrefix = QStringLiteral("Sonvelle--");
-
-// How long a command that talks to the sound server may take: connecting to a server that
-// does not answer gives up well before this.
-constexpr auto ServerLimit = 2500ms;
-// How long a command that writes the file to the disk may take.
-constexpr auto DiskLimit = 30s;
-
-QString captionFor(const QString& fileName, const QString& what)
-{
-    return CaptionPrefix + QFileInfo(fileName).fileName() + what;
-}
-
-const QualityPreset* checkedPreset(const RecordingControls& c)
-{
-    if (c.high->isChecked())
-        return &HighQuality;
-    if (c.mid->isChecked())
-        return &MidQuality;
-    if (c.low->isChecked())
-        return &LowQuality;
-    return nullptr;
-}
-
-// Creates the next free numbered file holding an empty-sound header of the given format.
-// candidate is the last name tried; throws EFileError.
-void createNextFile(const QString& base, int& counter, quint16 channels, quint16 bitsPerSample,
-                    quint32 sampleRate, QString& candidate)
-{
-    createNextFreeOutput(base, counter, [&](const QString& name) {
-        candidate = name;
-        createwav(channels, bitsPerSample, qint32(sampleRate), name);
-    });
-}
-
-// A file Record created that holds no sound is taken away again when Record fails.
-void removeIfHeaderOnly(const QString& fileName)
-{
-    struct stat info;
-    const QByteArray path = QFile::encodeName(fileName);
-    if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) &&
-        info.st_size <= WavHeaderSize)
-        ::unlink(path.constData());
-}
-
 } // namespace
 
-RecordingSession::RecordingSession(RecordingControls controls, TMediaPlayer& device)
-    : c_(std::move(controls)), device_(device)
+// One press of Record: the recording it ends, and the file it starts.
+struct RecordingSession::Attempt {
+    Numbering numbers;
+    std::optional<QualityPreset> preset;
+    std::optional<Rollover> rollover;
+    QString completed; // the recording this one ends
+    QString file;
+    bool created = false;
+};
+
+RecordingSession::RecordingSession(RecordingDevice& device, SessionLimits limits)
+    : device_(device), limits_(limits), commands_(device)
 {
-    // A command that ended after the window gave up on it leaves nothing running.
-    commands_.setLateRecovery([&device] { device.Close(); });
-    connect(&device_, &TMediaPlayer::recordingFileFull, this,
-            [this] { submit([this] { goOnInNextFile(); }); });
-    connect(&device_, &TMediaPlayer::recordingFailed, this,
-            [this](const QString&, const QString& fileName) { captureFailed(fileName); });
+    connect(&device_, &RecordingDevice::recordingFileFull, this,
+            [this] { commands_.submit([this] { goOnInNextFile(); }); });
+    connect(&device_, &RecordingDevice::recordingFailed, this, &RecordingSession::captureFailed);
+    connect(&device_, &RecordingDevice::recordingDropout, this, &RecordingSession::dropout);
 }
 
 RecordingSession::~RecordingSession() = default;
 
-void RecordingSession::submit(std::function<void()> command)
+void RecordingSession::setState(State state)
 {
-    if (reporting_)
-        return; // a hot key while Record's error box is open
-    waiting_.push_back(std::move(command));
-    runNext();
-}
-
-void RecordingSession::runNext()
-{
-    if (running_ || waiting_.empty())
+    if (state == state_)
         return;
-    running_ = true;
-    const std::function<void()> command = std::move(waiting_.front());
-    waiting_.pop_front();
-    command();
+    state_ = state;
+    emit stateChanged(state);
 }
 
-void RecordingSession::commandEnded()
+void RecordingSession::caption(const QString& fileName, const QString& what)
 {
-    running_ = false;
-    runNext();
+    emit captionChanged(CaptionPrefix + QFileInfo(fileName).fileName() + what);
 }
 
-void RecordingSession::onDevice(std::chrono::milliseconds limit,
-                                std::function<void(TMediaPlayer&)> work,
-                                std::function<void(const Outcome&)> then)
+void RecordingSession::showCurrentFile(const QString& fileName)
 {
-    auto error = std::make_shared<QString>();
-    ++deviceWork_;
-    commands_.run(
-        limit,
-        [this, work = std::move(work), error] {
-            try {
-                work(device_);
-            } catch (const std::exception& e) {
-                *error = QString::fromLocal8Bit(e.what());
-                if (error->isEmpty())
-                    *error = QStringLiteral("the device command failed");
-            }
-        },
-        [this, error, then = std::move(then)](bool inTime) {
-            --deviceWork_;
-            then(inTime ? Outcome{true, *error}
-                        : Outcome{false, QStringLiteral("the sound device does not answer")});
-        });
+    currentFile_ = fileName;
+    emit currentFileChanged(fileName);
 }
 
-RecordingSession::Numbering RecordingSession::numbering() const
+void RecordingSession::setPlaying(bool playing)
 {
-    return {c_.base->text(), tag(c_.base), tag(c_.base)};
+    playing_ = playing;
+    emit playingChanged(playing);
 }
 
-std::optional<RecordingSession::Rollover> RecordingSession::rollOver(TMediaPlayer& device,
-                                                                     Numbering& numbering)
+Numbering RecordingSession::numbering() const
 {
-    const std::optional<TMediaPlayer::FullRecording> full = device.fullRecording();
-    if (!full)
-        return std::nullopt;
-    Rollover rollover{full->completedFile, {}};
-    const WavLayout& format = full->format; // the recording's, whatever quality is checked now
-    QString next;
-    try {
-        createNextFile(numbering.base, numbering.counter, format.channels, format.bitsPerSample,
-                       format.sampleRate, next);
-        rollover.nextFile = next;
-    } catch (const EFileError&) {
-        // The device finds no WAV there and ends the capture, which reports the failure.
-    }
-    try {
-        device.continueRecording(next);
-    } catch (const EMCIDeviceError&) {
-    }
-    return rollover;
+    return {base_, counter_, counter_};
 }
 
 void RecordingSession::applyRollover(const std::optional<Rollover>& rollover,
                                      const Numbering& numbering)
 {
-    if (numbering.counter != numbering.counterAtStart)
-        setTag(c_.base, numbering.counter);
+    if (numbering.moved()) {
+        counter_ = numbering.counter;
+        emit counterChanged(counter_);
+    }
     if (!rollover)
         return;
-    listCompleted(rollover->completedFile);
-    if (rollover->nextFile.isEmpty())
+    if (rollover->nextFile.isEmpty()) { // capture ended with the full file
+        captureFailed(rollover->error, rollover->completedFile);
         return;
+    }
+    complete(rollover->completedFile);
     recordingFile_ = rollover->nextFile;
-    c_.currentFile->setText(rollover->nextFile);
+    showCurrentFile(rollover->nextFile);
 }
 
 void RecordingSession::goOnInNextFile()
 {
+    if (state_ == State::Recording)
+        setState(State::WaitingForNextFile);
     auto numbers = std::make_shared<Numbering>(numbering());
     auto rollover = std::make_shared<std::optional<Rollover>>();
-    onDevice(
-        ServerLimit,
-        [numbers, rollover](TMediaPlayer& device) { *rollover = rollOver(device, *numbers); },
-        [this, numbers, rollover](const Outcome& outcome) {
+    commands_.onDevice(
+        limits_.server,
+        [numbers, rollover](RecordingDevice& device) { *rollover = rollOver(device, *numbers); },
+        [this, numbers, rollover](const DeviceOutcome& outcome) {
             if (outcome.answered)
                 applyRollover(*rollover, *numbers);
-            commandEnded();
+            if (state_ == State::WaitingForNextFile)
+                setState(State::Recording);
+            commands_.ended();
         });
 }
 
-void RecordingSession::listCompleted(const QString& fileName)
+// Completes the file being recorded: it is listed, once. False for any other file.
+bool RecordingSession::complete(const QString& fileName)
 {
     if (fileName.isEmpty() || fileName != recordingFile_)
-        return;
-    c_.recorded->appendPlainText(fileName);
+        return false;
+    emit fileCompleted(fileName);
     recordingFile_.clear();
+    return true;
 }
 
-void RecordingSession::captureFailed(const QString& fileName)
+bool RecordingSession::recording() const
 {
-    if ((state_ != State::Recording && state_ != State::Paused) || fileName != recordingFile_)
+    return state_ == State::Recording || state_ == State::Paused ||
+           state_ == State::WaitingForNextFile;
+}
+
+void RecordingSession::captureFailed(const QString& reason, const QString& fileName)
+{
+    if (!recording() || fileName != recordingFile_)
         return;
-    state_ = State::Failed;
-    c_.clock->stop();
-    c_.setCaption(captionFor(fileName, QStringLiteral("  Record Error")));
+    setState(State::Failed);
+    caption(fileName, QStringLiteral("  Record Error"));
     if (QFileInfo(fileName).isFile()) // not when the file itself was taken away
-        listCompleted(fileName);
+        complete(fileName);
     recordingFile_.clear();
+    emit failed(fileName, reason);
 }
 
 void RecordingSession::record()
 {
-    submit([this] { startRecording(); });
+    commands_.submit([this] { startRecording(); });
 }
 
 void RecordingSession::startRecording()
 {
-    struct Attempt {
-        Numbering numbers;
-        const QualityPreset* preset;
-        std::optional<Rollover> rollover;
-        QString completed; // the recording this one ends
-        QString file;
-        bool created = false;
-    };
-    auto a = std::make_shared<Attempt>(Attempt{numbering(), checkedPreset(c_), {}, {}, {}});
-    // No file it made without sound stays behind.
-    auto cleanUp = [a](TMediaPlayer& device) {
-        device.Close();
-        if (a->created)
-            removeIfHeaderOnly(a->file);
-    };
+    auto a = std::make_shared<Attempt>(Attempt{numbering(), quality_, {}, {}, {}});
     // First the recording in progress is completed, which may take the disk a while...
-    onDevice(
-        DiskLimit,
-        [a](TMediaPlayer& device) {
+    commands_.onDevice(
+        limits_.disk,
+        [a](RecordingDevice& device) {
             a->rollover = rollOver(device, a->numbers);
             if (device.isRecording())
                 a->completed = device.fileName();
-            device.Close();
+            device.close();
         },
-        [this, a, cleanUp](const Outcome& outcome) {
+        [this, a](const DeviceOutcome& outcome) {
             if (!outcome.answered) {
-                recordFailed(cleanUp);
+                recordFailed(a, {}, outcome.error);
                 return;
             }
             applyRollover(a->rollover, a->numbers);
-            listCompleted(a->completed);
+            if (complete(a->completed))
+                emit saved(a->completed);
             // ...then the new one starts, which only the sound server may hold up.
-            onDevice(
-                ServerLimit,
-                [a](TMediaPlayer& device) {
+            commands_.onDevice(
+                limits_.server,
+                [a](RecordingDevice& device) {
                     if (!a->preset)
                         throw EFileError("no quality is chosen");
                     createNextFile(a->numbers.base, a->numbers.counter, a->preset->channels,
                                    a->preset->bitsPerSample, a->preset->sampleRate, a->file);
                     a->created = true;
-                    device.setDeviceType(TMPDeviceTypes::dtAutoSelect);
-                    device.setFileName(a->file);
-                    device.Open();
-                    device.StartRecording();
+                    device.open(a->file);
+                    device.startRecording();
                 },
-                [this, a, cleanUp](const Outcome& outcome) {
+                [this, a](const DeviceOutcome& outcome) {
                     if (outcome.answered) {
                         applyRollover(std::nullopt, a->numbers);
                         if (!a->file.isEmpty())
-                            c_.currentFile->setText(a->file);
+                            showCurrentFile(a->file);
                     }
                     if (!outcome.succeeded()) {
-                        recordFailed(cleanUp);
+                        recordFailed(a, outcome.answered ? a->file : QString(), outcome.error);
                         return;
                     }
                     recordingFile_ = a->file;
-                    state_ = State::Recording;
-                    c_.record->setEnabled(false);
-                    c_.stop->setEnabled(true);
-                    setTag(c_.clock, 0);
-                    c_.clock->start();
-                    c_.pause->setEnabled(true);
-                    commandEnded();
+                    elapsed_ = 0;
+                    emit elapsedChanged(elapsed_);
+                    setState(State::Recording);
+                    commands_.ended();
                 });
         });
 }
 
-// Record failed: nothing stays open (cleanUp, queued behind the attempt, runs whenever that
-// ends, in time or not) and the error box is shown.
-void RecordingSession::recordFailed(std::function<void(TMediaPlayer&)> cleanUp)
+// Record failed: nothing stays open, no file it made without sound stays behind (the clean-up,
+// queued behind the attempt, runs whenever that ends, in time or not), and the error is shown.
+// file is the one it tried, when the device answered in time.
+void RecordingSession::recordFailed(const std::shared_ptr<Attempt>& a, const QString& file,
+                                    const QString& reason)
 {
-    onDevice(DiskLimit, std::move(cleanUp), [](const Outcome&) {});
+    commands_.onDevice(
+        limits_.disk,
+        [a](RecordingDevice& device) {
+            device.close();
+            if (a->created)
+                removeIfHeaderOnly(a->file);
+        },
+        [](const DeviceOutcome&) {});
     endRecording();
-    c_.record->setEnabled(true);
-    c_.stop->setEnabled(false);
-    reporting_ = true;
-    QMessageBox::critical(c_.dialogParent, QStringLiteral("Error"),
-                          QStringLiteral("Init device Error, please rerun this program！"));
-    reporting_ = false;
-    commandEnded();
+    emit failed(file, reason);
+    commands_.hold();
+    emit recordError(reason);
+}
+
+void RecordingSession::recordErrorClosed()
+{
+    if (!commands_.held())
+        return;
+    commands_.release();
+    commands_.ended();
 }
 
 void RecordingSession::endRecording()
 {
-    if (state_ == State::Idle)
-        return;
-    state_ = State::Idle;
     recordingFile_.clear();
-    c_.clock->stop();
-    c_.pause->setEnabled(false);
+    setState(State::Idle);
 }
 
 void RecordingSession::pause()
 {
-    submit([this] { pauseOrResume(); });
+    commands_.submit([this] { pauseOrResume(); });
 }
 
 void RecordingSession::pauseOrResume()
@@ -315,45 +227,43 @@ void RecordingSession::pauseOrResume()
     auto numbers = std::make_shared<Numbering>(numbering());
     auto rollover = std::make_shared<std::optional<Rollover>>();
     if (state_ == State::Recording) {
-        state_ = State::Paused;
-        c_.clock->stop();
-        c_.elapsed->setText(QStringLiteral("Paused"));
-        onDevice(
-            DiskLimit,
-            [numbers, rollover](TMediaPlayer& device) {
+        setState(State::Paused);
+        emit clockTextChanged(QStringLiteral("Paused"));
+        commands_.onDevice(
+            limits_.disk,
+            [numbers, rollover](RecordingDevice& device) {
                 *rollover = rollOver(device, *numbers);
-                device.Pause();
-                device.Save(); // the file holds what was recorded so far
+                device.pause();
+                device.save(); // the file holds what was recorded so far
             },
-            [this, numbers, rollover](const Outcome& outcome) {
+            [this, numbers, rollover](const DeviceOutcome& outcome) {
                 if (outcome.answered)
                     applyRollover(*rollover, *numbers);
-                commandEnded();
+                commands_.ended();
             });
     } else if (state_ == State::Paused) {
-        state_ = State::Recording;
-        c_.clock->start();
-        onDevice(
-            ServerLimit,
-            [numbers, rollover](TMediaPlayer& device) {
+        setState(State::Recording);
+        commands_.onDevice(
+            limits_.server,
+            [numbers, rollover](RecordingDevice& device) {
                 *rollover = rollOver(device, *numbers);
-                device.StartRecording();
-                device.Resume();
+                device.startRecording();
+                device.resume();
             },
-            [this, numbers, rollover](const Outcome& outcome) {
+            [this, numbers, rollover](const DeviceOutcome& outcome) {
                 if (outcome.answered)
                     applyRollover(*rollover, *numbers);
-                c_.elapsed->setText(QString::number(tag(c_.clock)));
-                commandEnded();
+                emit clockTextChanged(QString::number(elapsed_));
+                commands_.ended();
             });
     } else {
-        commandEnded(); // nothing records: no file changes and the clock stays as it is
+        commands_.ended(); // nothing records: no file changes and the clock stays as it is
     }
 }
 
 void RecordingSession::stop()
 {
-    submit([this] { stopRecording([this] { commandEnded(); }); });
+    commands_.submit([this] { stopRecording([this] { commands_.ended(); }); });
 }
 
 void RecordingSession::stopRecording(std::function<void()> after)
@@ -364,53 +274,60 @@ void RecordingSession::stopRecording(std::function<void()> after)
         QString file; // the file the device has open
     };
     auto s = std::make_shared<Stopping>(Stopping{numbering(), {}, {}});
-    onDevice(
-        ServerLimit,
-        [s](TMediaPlayer& device) {
+    commands_.onDevice(
+        limits_.server,
+        [s](RecordingDevice& device) {
             s->rollover = rollOver(device, s->numbers);
             if (device.isOpen())
                 s->file = device.fileName();
-            device.Stop();
+            device.stop();
         },
-        [this, s, after](const Outcome& outcome) {
+        [this, s, after](const DeviceOutcome& outcome) {
             if (outcome.answered)
                 applyRollover(s->rollover, s->numbers);
-            const QString file =
-                outcome.answered && !s->file.isEmpty() ? s->file : c_.currentFile->text();
+            const QString file = outcome.answered && !s->file.isEmpty() ? s->file : currentFile_;
             if (!outcome.succeeded()) {
-                c_.setCaption(captionFor(file, QStringLiteral("  Saved Error")));
-                c_.record->setEnabled(true);
-                c_.stop->setEnabled(false);
+                caption(file, QStringLiteral("  Saved Error"));
+                if (recording())
+                    emit failed(file, outcome.error);
+                endRecording();
                 after();
                 return;
             }
-            c_.clock->stop();
-            c_.pause->setEnabled(false);
-            c_.setCaption(captionFor(file, QStringLiteral("  Saving...!")));
-            onDevice(
-                DiskLimit,
-                [](TMediaPlayer& device) {
-                    device.Save();
-                    device.Close();
-                },
-                [this, file, after](const Outcome& outcome) {
-                    if (outcome.succeeded()) {
-                        c_.setCaption(captionFor(file, QStringLiteral("  Saved!")));
-                        c_.recorded->appendPlainText(file);
-                    } else {
-                        c_.setCaption(captionFor(file, QStringLiteral("  Saved Error")));
-                    }
-                    endRecording();
-                    c_.record->setEnabled(true);
-                    c_.stop->setEnabled(false);
-                    after();
-                });
+            saveStopped(file, after);
+        });
+}
+
+// The device has stopped: nothing records any more, and the file is saved.
+void RecordingSession::saveStopped(const QString& file, std::function<void()> after)
+{
+    const bool recorded = recording(); // not one that failed already
+    endRecording();
+    caption(file, QStringLiteral("  Saving...!"));
+    commands_.onDevice(
+        limits_.disk,
+        [](RecordingDevice& device) {
+            device.save();
+            device.close();
+        },
+        [this, file, after, recorded](const DeviceOutcome& outcome) {
+            if (outcome.succeeded()) {
+                caption(file, QStringLiteral("  Saved!"));
+                emit fileCompleted(file);
+                if (recorded)
+                    emit saved(file);
+            } else {
+                caption(file, QStringLiteral("  Saved Error"));
+                if (recorded)
+                    emit failed(file, outcome.error);
+            }
+            after();
         });
 }
 
 void RecordingSession::play()
 {
-    submit([this] {
+    commands_.submit([this] {
         if (state_ == State::Idle)
             togglePlayback();
         else // a recording ends as Stop ends it, then the file plays
@@ -420,32 +337,32 @@ void RecordingSession::play()
 
 void RecordingSession::togglePlayback()
 {
-    TsuiImagePanel& indicator = *c_.playing;
-    indicator.setTransparent(!indicator.transparent());
-    if (indicator.transparent()) {
-        onDevice(
-            DiskLimit, [](TMediaPlayer& device) { device.Close(); },
-            [this](const Outcome&) { commandEnded(); });
+    setPlaying(!playing_);
+    if (!playing_) {
+        commands_.onDevice(
+            limits_.disk, [](RecordingDevice& device) { device.close(); },
+            [this](const DeviceOutcome&) { commands_.ended(); });
         return;
     }
-    const QString file = c_.currentFile->text();
-    onDevice(
-        ServerLimit,
-        [file](TMediaPlayer& device) {
-            device.setFileName(file);
-            device.setDeviceType(TMPDeviceTypes::dtAutoSelect);
-            device.Open();
-            device.Play();
+    const QString file = currentFile_;
+    commands_.onDevice(
+        limits_.server,
+        [file](RecordingDevice& device) {
+            device.open(file);
+            device.play();
         },
-        [this](const Outcome& outcome) {
+        [this](const DeviceOutcome& outcome) {
             if (!outcome.succeeded())
-                c_.playing->setTransparent(!c_.playing->transparent());
-            commandEnded();
+                setPlaying(false);
+            commands_.ended();
         });
 }
 
 void RecordingSession::tick()
 {
-    setTag(c_.clock, tag(c_.clock) + 1);
-    c_.elapsed->setText(QString::number(tag(c_.clock)));
+    if (state_ != State::Recording && state_ != State::WaitingForNextFile)
+        return; // the clock stands while paused, and after the recording
+    ++elapsed_;
+    emit elapsedChanged(elapsed_);
+    emit clockTextChanged(QString::number(elapsed_));
 }

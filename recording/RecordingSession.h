@@ -1,118 +1,126 @@
 #pragma once
 
-#include "recording/DeviceCommands.h"
+#include "recording/QualityPreset.h"
+#include "recording/SessionCommands.h"
 
 #include <QObject>
 #include <QString>
 
-#include <deque>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
-class QAbstractButton;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QTimer;
-class QWidget;
-class TMediaPlayer;
-class TsuiImagePanel;
-struct QualityPreset;
+class RecordingDevice;
+struct Numbering;
+struct Rollover;
 
-// The controls a recording session reads and changes: the enabled states of the three buttons
-// and the timer, the counter on the base-path edit, the elapsed seconds on the timer.
-struct RecordingControls {
-    QWidget* record;
-    QWidget* pause;
-    QWidget* stop;
-    QTimer* clock;          // one tick a second while recording
-    QLabel* elapsed;        // seconds, or "Paused"
-    QLineEdit* currentFile; // the file being recorded, full path
-    QLineEdit* base;        // numbering base; its tag is the counter
-    QPlainTextEdit* recorded;
-    std::function<void(const QString&)> setCaption;
-    const QAbstractButton* high; // the quality buttons
-    const QAbstractButton* mid;
-    const QAbstractButton* low;
-    TsuiImagePanel* playing; // shown while the current file plays
-    QWidget* dialogParent;
+// How long the session waits for the device before it gives up on a piece of work.
+struct SessionLimits {
+    // Work that talks to the sound server: connecting to a server that does not answer
+    // gives up well before this.
+    std::chrono::milliseconds server{2500};
+    // Work that writes the file to the disk.
+    std::chrono::milliseconds disk{30000};
 };
 
 // Record, Pause, Stop, Play and the clock tick, driving the one sound device. The device's
-// work runs on a thread of its own (see DeviceCommands): the window shows each step as it
-// completes and answers meanwhile. Commands run one after another in the order they came.
-// A recording whose file reaches the largest size a WAV can have goes on in the next free
-// numbered name: the full file is listed and the current file shows the new one. Every file
-// a recording completes, by Stop, Record, Play or a failure, is listed once.
+// work runs on a thread of its own (see SessionCommands): the session reports each step by
+// its signals as it completes, and commands run one after another in the order they came.
+// It owns the numbering of the recorded files (a base name and a counter) and the current
+// file. A recording whose file reaches the largest size a WAV can have goes on in the next
+// free numbered name: the full file is completed and the current file becomes the new one.
+// Every file a recording completes, by Stop, Record, Play or a failure, is reported once by
+// fileCompleted.
 class RecordingSession : public QObject
 {
     Q_OBJECT
 public:
-    enum class State { Idle, Recording, Paused, Failed };
+    enum class State {
+        Idle,
+        Recording,
+        Paused,
+        WaitingForNextFile, // the file is full and the next one is being created
+        Failed,             // capture stopped on its own; Stop or Record ends it
+    };
+    Q_ENUM(State)
 
-    RecordingSession(RecordingControls controls, TMediaPlayer& device);
-    ~RecordingSession() override; // lets a device command under way end
+    explicit RecordingSession(RecordingDevice& device, SessionLimits limits = {});
+    ~RecordingSession() override; // lets the device work under way end
 
     void record();
-    void pause();
+    void pause(); // pauses a recording, resumes a paused one
     void stop();
-    void play();
-    void tick();
+    void play(); // ends a recording as Stop does, then plays the current file or stops playing
+    void tick(); // a second of recording has passed; counts while recording
+    // The window has taken Record's error off the screen; commands are taken again.
+    void recordErrorClosed();
+
+    // What the user chose; each applies from the next command on.
+    void setQuality(const QualityPreset& preset) { quality_ = preset; }
+    void setOutputBase(const QString& base) { base_ = base; }
+    void setCounter(int counter) { counter_ = counter; }
+    void setCurrentFile(const QString& fileName) { currentFile_ = fileName; }
 
     State state() const { return state_; }
+    int counter() const { return counter_; }
+    QString currentFile() const { return currentFile_; }
+    bool playing() const { return playing_; }
     // True while a command is under way or waits for its turn, or the device has work of the
     // session's still to report.
-    bool busy() const { return running_ || !waiting_.empty() || deviceWork_ > 0; }
+    bool busy() const { return commands_.busy(); }
+
+signals:
+    void stateChanged(RecordingSession::State state);
+    void elapsedChanged(int seconds);
+    void clockTextChanged(const QString& text); // the seconds, or "Paused"
+    void captionChanged(const QString& caption);
+    void currentFileChanged(const QString& fileName);
+    void fileCompleted(const QString& fileName); // a recorded file to list
+    void counterChanged(int counter);
+    void playingChanged(bool playing);
+    // Record failed. The receiver shows it and calls recordErrorClosed when it is gone;
+    // until then commands are dropped.
+    void recordError(const QString& reason);
+    // A recording ended and its file was saved.
+    void saved(const QString& fileName);
+    // A recording failed: Record's error, capture stopped on its own, or saving failed.
+    void failed(const QString& fileName, const QString& reason);
+    // The sound server dropped sound of the recording: the file has a gap.
+    void dropout();
 
 private:
-    // The numbering base and counter as a command found them; the counter goes back to the
-    // window only when the command moved it (a Save-as meanwhile resets it).
-    struct Numbering {
-        QString base;
-        int counter;
-        int counterAtStart;
-    };
-    struct Rollover {
-        QString completedFile;
-        QString nextFile; // empty when none could be created
-    };
-
-    void submit(std::function<void()> command);
-    void runNext();
-    void commandEnded();
-    // How a device command ended. When the device did not answer in time, what the work
-    // writes is not to be read here: it may still be running.
-    struct Outcome {
-        bool answered;
-        QString error; // empty when the command succeeded
-        bool succeeded() const { return answered && error.isEmpty(); }
-    };
-    // Runs work on the device's thread; then, back here, then with how it ended.
-    void onDevice(std::chrono::milliseconds limit, std::function<void(TMediaPlayer&)> work,
-                  std::function<void(const Outcome&)> then);
+    struct Attempt;
 
     void startRecording();
-    void recordFailed(std::function<void(TMediaPlayer&)> cleanUp);
+    void recordFailed(const std::shared_ptr<Attempt>& attempt, const QString& file,
+                      const QString& reason);
     void pauseOrResume();
     void stopRecording(std::function<void()> after);
+    void saveStopped(const QString& file, std::function<void()> after);
     void togglePlayback();
     void goOnInNextFile();
-    void captureFailed(const QString& fileName);
+    void captureFailed(const QString& reason, const QString& fileName);
 
+    bool recording() const; // a recording is under way and has not failed
     Numbering numbering() const;
-    // Device thread: goes on in the next file when the recording's file is full.
-    static std::optional<Rollover> rollOver(TMediaPlayer& device, Numbering& numbering);
     void applyRollover(const std::optional<Rollover>& rollover, const Numbering& numbering);
-    void listCompleted(const QString& fileName);
+    bool complete(const QString& fileName);
     void endRecording();
+    void setState(State state);
+    void showCurrentFile(const QString& fileName);
+    void setPlaying(bool playing);
+    void caption(const QString& fileName, const QString& what);
 
-    RecordingControls c_;
-    TMediaPlayer& device_;
+    RecordingDevice& device_;
+    SessionLimits limits_;
     State state_ = State::Idle;
-    QString recordingFile_; // the file being recorded and not yet listed
-    std::deque<std::function<void()>> waiting_;
-    bool running_ = false;
-    int deviceWork_ = 0;      // device commands not yet reported back
-    bool reporting_ = false;  // Record's error box is open
-    DeviceCommands commands_; // last: it ends before anything its commands use
+    std::optional<QualityPreset> quality_;
+    QString base_;
+    int counter_ = 0;
+    QString currentFile_;
+    QString recordingFile_; // the file being recorded and not yet completed
+    int elapsed_ = 0;
+    bool playing_ = false;
+    SessionCommands commands_; // last: it ends before anything its commands use
 };

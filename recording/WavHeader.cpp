@@ -83,10 +83,8 @@ void createwav(const QualityPreset& preset, const QString& fileName)
 
 void writeCheckedPresetHeader(bool high, bool mid, bool low, const QString& fileName)
 {
-    if (high)
-        createwav(HighQuality, fileName);
-    if (mid)
-        createwav(MidQuality, fileName);
-    if (low)
-        createwav(LowQuality, fileName);
+    const bool checked[] = {high, mid, low}; // in the order of QualityPresets
+    for (std::size_t i = 0; i < QualityPresets.size(); ++i)
+        if (checked[i])
+            createwav(QualityPresets[i], fileName);
 }

@@ -2,23 +2,12 @@
 
 #include "recording/FileError.h"
 #include "recording/FileTaken.h"
+#include "recording/QualityPreset.h"
 
 #include <QString>
 #include <QtGlobal>
 
 #include <array>
-
-// The three recording qualities offered in the window, and the number each is stored under.
-struct QualityPreset {
-    int code;
-    quint16 channels;
-    quint16 bitsPerSample;
-    quint32 sampleRate;
-};
-
-inline constexpr QualityPreset HighQuality{1, 2, 16, 44100};
-inline constexpr QualityPreset MidQuality{2, 1, 16, 22050};
-inline constexpr QualityPreset LowQuality{3, 1, 8, 11025};
 
 inline constexpr int WavHeaderSize = 44;
 

@@ -14,7 +14,7 @@
 // Writes create the store when missing and replace one value, keeping everything else, lines
 // that cannot be read included, byte for byte. A store that is not a settings file at all is
 // kept beside the new one as Sonvelle.reg.bak. A write the system refuses throws
-// ERegistryException (platform/RegistryFile.h) with the text
+// ERegistryException (platform/settingsfile/RegistryError.h) with the text
 // "Failed to set data for '<value name>'".
 
 inline const QString SonvelleKey = QStringLiteral("software\\Ardentix\\Sonvelle");

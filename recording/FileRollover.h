@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+class RecordingDevice;
+
+// The numbering base and counter as a command found them; the counter goes back to the
+// session only when the command moved it (a Save-as meanwhile resets it).
+struct Numbering {
+    QString base;
+    int counter;
+    int counterAtStart;
+    bool moved() const { return counter != counterAtStart; }
+};
+
+// A recording whose file was full went on in the next one.
+struct Rollover {
+    QString completedFile;
+    QString nextFile; // empty when the recording could not go on
+    QString error;    // why it could not
+};
+
+// Creates the next free numbered file holding an empty-sound header of the given format.
+// candidate is the last name tried; throws EFileError.
+void createNextFile(const QString& base, int& counter, quint16 channels, quint16 bitsPerSample,
+                    quint32 sampleRate, QString& candidate);
+
+// Device thread: when the recording's file is full, goes on in the next free numbered file.
+[[nodiscard]] std::optional<Rollover> rollOver(RecordingDevice& device, Numbering& numbering);
+
+// Takes away a file that holds no sound (a header Record wrote for an attempt that failed).
+void removeIfHeaderOnly(const QString& fileName);

@@ -1,0 +1,75 @@
+#include "recording/MediaPlayerDevice.h"
+
+#include "platform/sound/MediaPlayer.h"
+
+MediaPlayerDevice::MediaPlayerDevice(TMediaPlayer& player, QObject* parent)
+    : RecordingDevice(parent), player_(player)
+{
+    // The player reports on its own thread or, from Close, on the calling one; either way
+    // the reports reach this object's thread as its own.
+    connect(&player_, &TMediaPlayer::recordingFailed, this, &RecordingDevice::recordingFailed);
+    connect(&player_, &TMediaPlayer::recordingFileFull, this, &RecordingDevice::recordingFileFull);
+    connect(&player_, &TMediaPlayer::recordingDropout, this, &RecordingDevice::recordingDropout);
+}
+
+void MediaPlayerDevice::open(const QString& fileName)
+{
+    player_.setDeviceType(TMPDeviceTypes::dtAutoSelect);
+    player_.setFileName(fileName);
+    player_.Open();
+}
+
+void MediaPlayerDevice::startRecording()
+{
+    player_.StartRecording();
+}
+void MediaPlayerDevice::pause()
+{
+    player_.Pause();
+}
+void MediaPlayerDevice::resume()
+{
+    player_.Resume();
+}
+void MediaPlayerDevice::stop()
+{
+    player_.Stop();
+}
+void MediaPlayerDevice::save()
+{
+    player_.Save();
+}
+void MediaPlayerDevice::close()
+{
+    player_.Close();
+}
+void MediaPlayerDevice::play()
+{
+    player_.Play();
+}
+
+bool MediaPlayerDevice::isOpen() const
+{
+    return player_.isOpen();
+}
+bool MediaPlayerDevice::isRecording() const
+{
+    return player_.isRecording();
+}
+QString MediaPlayerDevice::fileName() const
+{
+    return player_.fileName();
+}
+
+std::optional<RecordingDevice::FullRecording> MediaPlayerDevice::fullRecording() const
+{
+    const std::optional<TMediaPlayer::FullRecording> full = player_.fullRecording();
+    if (!full)
+        return std::nullopt;
+    return FullRecording{full->completedFile, full->format};
+}
+
+void MediaPlayerDevice::continueRecording(const QString& fileName)
+{
+    player_.continueRecording(fileName);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "recording/RecordingDevice.h"
+
+class TMediaPlayer;
+
+// The program's sound device, TMediaPlayer, as the device a recording session drives.
+class MediaPlayerDevice final : public RecordingDevice
+{
+    Q_OBJECT
+public:
+    explicit MediaPlayerDevice(TMediaPlayer& player, QObject* parent = nullptr);
+
+    void open(const QString& fileName) override;
+    void startRecording() override;
+    void pause() override;
+    void resume() override;
+    void stop() override;
+    void save() override;
+    void close() override;
+    void play() override;
+
+    bool isOpen() const override;
+    bool isRecording() const override;
+    QString fileName() const override;
+    std::optional<FullRecording> fullRecording() const override;
+    void continueRecording(const QString& fileName) override;
+
+private:
+    TMediaPlayer& player_;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/sound/WavFile.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+// The sound device a recording session drives: it records into a WAV file and plays a file
+// back. The session calls it on a thread of its own, one call at a time; a call that fails
+// throws a std::exception saying why. The signals may come from any thread.
+class RecordingDevice : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // A recording whose file is full: that file is complete, and capture goes on into memory
+    // until continueRecording names the next file.
+    struct FullRecording {
+        QString completedFile;
+        WavLayout format; // what the next file must hold
+    };
+
+    virtual void open(const QString& fileName) = 0; // closes whatever is open first
+    virtual void startRecording() = 0;              // records at the end of the file
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+    virtual void stop() = 0;  // stops recording or playing
+    virtual void save() = 0;  // brings the recorded file up to date on disk
+    virtual void close() = 0; // completes any recording, then closes; never throws
+    virtual void play() = 0;
+
+    [[nodiscard]] virtual bool isOpen() const = 0;
+    // Open on a file it records into, even one whose capture failed.
+    [[nodiscard]] virtual bool isRecording() const = 0;
+    [[nodiscard]] virtual QString fileName() const = 0;
+    [[nodiscard]] virtual std::optional<FullRecording> fullRecording() const = 0;
+    // Goes on recording the waiting sound in fileName, a WAV of the recording's format with no
+    // samples yet. When that fails capture ends there (recordingFailed) and this throws.
+    virtual void continueRecording(const QString& fileName) = 0;
+
+signals:
+    // Capture of fileName stopped on its own, or completing it failed; the file stays valid.
+    void recordingFailed(const QString& reason, const QString& fileName);
+    // The recording's file is full; see fullRecording.
+    void recordingFileFull();
+    // The sound server dropped sound of the recording: the file has a gap.
+    void recordingDropout();
+};

@@ -1,0 +1,375 @@
+// The recording session as a controller, without a window or a sound server: sequences of
+// commands against a scripted device, and the states, captions, files and reports they lead to.
+#include "recording/RecordingDevice.h"
+#include "recording/RecordingSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaEnum>
+#include <QMutex>
+#include <QSemaphore>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+
+// A device that does what it is told: each operation named in failOn throws, each named in
+// hangOn waits until released. Its file full, its capture failing and its dropouts are played
+// by the test.
+class ScriptedDevice final : public RecordingDevice
+{
+public:
+    void failOn(const QString& operation) { script(failing_, operation); }
+    void hangOn(const QString& operation) { script(hanging_, operation); }
+    void releaseHangs()
+    {
+        released_ = true;
+        hung_.release(100);
+    }
+
+    void fillFile()
+    {
+        {
+            QMutexLocker lock(&mutex_);
+            WavLayout format;
+            format.channels = 1;
+            format.bitsPerSample = 8;
+            format.sampleRate = 11025;
+            full_ = FullRecording{fileName_, format};
+        }
+        emit recordingFileFull();
+    }
+    void failCapture() { emit recordingFailed(QStringLiteral("capture failed"), fileName()); }
+    void dropOut() { emit recordingDropout(); }
+
+    void open(const QString& fileName) override
+    {
+        step("open");
+        if (!QFile::exists(fileName))
+            throw std::runtime_error("no such file");
+        QMutexLocker lock(&mutex_);
+        fileName_ = fileName;
+        open_ = true;
+        recording_ = false;
+    }
+    void startRecording() override
+    {
+        step("startRecording");
+        QMutexLocker lock(&mutex_);
+        requireOpen();
+        recording_ = true;
+    }
+    void pause() override { openStep("pause"); }
+    void resume() override { openStep("resume"); }
+    void stop() override { openStep("stop"); }
+    void save() override { openStep("save"); }
+    void play() override { openStep("play"); }
+    void close() override
+    {
+        QMutexLocker lock(&mutex_);
+        open_ = recording_ = false;
+        full_.reset();
+    }
+    bool isOpen() const override
+    {
+        QMutexLocker lock(&mutex_);
+        return open_;
+    }
+    bool isRecording() const override
+    {
+        QMutexLocker lock(&mutex_);
+        return open_ && recording_;
+    }
+    QString fileName() const override
+    {
+        QMutexLocker lock(&mutex_);
+        return fileName_;
+    }
+    std::optional<FullRecording> fullRecording() const override
+    {
+        QMutexLocker lock(&mutex_);
+        return full_;
+    }
+    void continueRecording(const QString& fileName) override
+    {
+        bool usable = QFile::exists(fileName);
+        try {
+            step("continueRecording");
+        } catch (const std::exception&) {
+            usable = false;
+        }
+        if (!usable) { // capture ends with the full file, as the real device's does
+            emit recordingFailed(QStringLiteral("no next file"), this->fileName());
+            throw std::runtime_error("cannot go on");
+        }
+        QMutexLocker lock(&mutex_);
+        fileName_ = fileName;
+        full_.reset();
+    }
+
+private:
+    void script(QSet<QString>& set, const QString& operation)
+    {
+        QMutexLocker lock(&mutex_);
+        set.insert(operation);
+    }
+    void step(const char* operation)
+    {
+        bool hang = false;
+        {
+            QMutexLocker lock(&mutex_);
+            if (failing_.contains(QLatin1String(operation)))
+                throw std::runtime_error(std::string(operation) + " failed");
+            hang = hanging_.contains(QLatin1String(operation)) && !released_;
+        }
+        if (hang)
+            hung_.tryAcquire(1, 20000);
+    }
+    void openStep(const char* operation)
+    {
+        step(operation);
+        QMutexLocker lock(&mutex_);
+        requireOpen();
+    }
+    void requireOpen() const
+    {
+        if (!open_)
+            throw std::runtime_error("not open");
+    }
+
+    mutable QMutex mutex_;
+    QSet<QString> failing_;
+    QSet<QString> hanging_;
+    QSemaphore hung_;
+    std::atomic<bool> released_ = false;
+    QString fileName_;
+    bool open_ = false;
+    bool recording_ = false;
+    std::optional<FullRecording> full_;
+};
+
+QString nameOf(const QString& path)
+{
+    return path.isEmpty() ? QStringLiteral("-") : QFileInfo(path).fileName();
+}
+
+// A session on a scripted device, recording in a folder of its own, and what it reported.
+struct Run {
+    QTemporaryDir out;
+    ScriptedDevice device;
+    RecordingSession session{device, SessionLimits{1500ms, 2000ms}};
+    QStringList states, listed, reports;
+    QString caption, clock;
+    bool holdBox = false; // the next error box stays open until "close-box"
+    bool boxOpen = false;
+
+    explicit Run(QObject* context)
+    {
+        session.setQuality(LowQuality);
+        session.setOutputBase(out.filePath(QStringLiteral("talk.wav")));
+        session.setCurrentFile(out.filePath(QStringLiteral("talk.wav")));
+        listen(context);
+    }
+
+    // Carries out one command; false for a command it does not know.
+    bool run(const QString& command)
+    {
+        const std::map<QString, std::function<void()>> commands{
+            {"record", [this] { session.record(); }},
+            {"pause", [this] { session.pause(); }},
+            {"stop", [this] { session.stop(); }},
+            {"play", [this] { session.play(); }},
+            {"tick", [this] { session.tick(); }},
+            {"full", [this] { device.fillFile(); }},
+            {"capture-fails", [this] { device.failCapture(); }},
+            {"dropout", [this] { device.dropOut(); }},
+            {"hold-box", [this] { holdBox = true; }},
+            {"close-box", [this] { closeBox(); }},
+        };
+        if (command.startsWith(QLatin1String("fail:")))
+            device.failOn(command.mid(5));
+        else if (command.startsWith(QLatin1String("hang:")))
+            device.hangOn(command.mid(5));
+        else if (const auto known = commands.find(command); known != commands.end())
+            known->second();
+        else
+            return false;
+        return true;
+    }
+
+    // Done when the commands given so far have completed, or wait behind the error box.
+    bool settled() const { return boxOpen || !session.busy(); }
+
+private:
+    void closeBox()
+    {
+        boxOpen = false;
+        session.recordErrorClosed();
+    }
+
+    void listen(QObject* context)
+    {
+        using S = RecordingSession;
+        const QMetaEnum stateNames = QMetaEnum::fromType<S::State>();
+        QObject::connect(&session, &S::stateChanged, context,
+                         [=, this](S::State s) { states << stateNames.valueToKey(int(s)); });
+        QObject::connect(&session, &S::captionChanged, context,
+                         [this](const QString& text) { caption = text; });
+        QObject::connect(&session, &S::clockTextChanged, context,
+                         [this](const QString& text) { clock = text; });
+        QObject::connect(&session, &S::fileCompleted, context,
+                         [this](const QString& file) { listed << nameOf(file); });
+        QObject::connect(&session, &S::saved, context,
+                         [this](const QString& file) { reports << "saved " + nameOf(file); });
+        QObject::connect(&session, &S::failed, context,
+                         [this](const QString& file) { reports << "failed " + nameOf(file); });
+        QObject::connect(&session, &S::playingChanged, context, [this](bool playing) {
+            reports << (playing ? QStringLiteral("playing") : QStringLiteral("not playing"));
+        });
+        QObject::connect(&session, &S::dropout, context, [this] { reports << "dropout"; });
+        QObject::connect(&session, &S::recordError, context, [this] {
+            reports << "error box";
+            boxOpen = true;
+            if (!holdBox)
+                closeBox();
+        });
+    }
+};
+
+} // namespace
+
+class TestRecordingController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commandSequences_data()
+    {
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QStringList>("states");  // every state the session reported
+        QTest::addColumn<QString>("caption");     // the last caption
+        QTest::addColumn<QString>("clock");       // the last clock text
+        QTest::addColumn<QStringList>("listed");  // the files completed
+        QTest::addColumn<int>("counter");         // the numbering counter at the end
+        QTest::addColumn<QString>("current");     // the current file at the end
+        QTest::addColumn<QStringList>("reports"); // saved, failed, the error box, playing...
+        QTest::addColumn<QStringList>("onDisk");  // what the output folder holds at the end
+
+        const QString saved1 = QStringLiteral("Sonvelle--talk1.wav  Saved!");
+        const QString savedError1 = QStringLiteral("Sonvelle--talk1.wav  Saved Error");
+        const QString recordError1 = QStringLiteral("Sonvelle--talk1.wav  Record Error");
+        const QStringList talk1{"talk1.wav"};
+        const QStringList box{"failed talk1.wav", "error box"};
+        using L = QStringList;
+
+        QTest::newRow("record, stop")
+            << L{"record", "tick", "tick", "stop"} << L{"Recording", "Idle"} << saved1 << "2"
+            << talk1 << 1 << "talk1.wav" << L{"saved talk1.wav"} << talk1;
+        QTest::newRow("pause") << L{"record", "tick", "pause"} << L{"Recording", "Paused"} << ""
+                               << "Paused" << L{} << 1 << "talk1.wav" << L{} << talk1;
+        QTest::newRow("resume") << L{"record", "tick", "pause", "pause", "tick"}
+                                << L{"Recording", "Paused", "Recording"} << ""
+                                << "2" << L{} << 1 << "talk1.wav" << L{} << talk1;
+        QTest::newRow("stop while idle") << L{"stop"} << L{} << "Sonvelle--talk.wav  Saved Error"
+                                         << "" << L{} << 0 << "talk.wav" << L{} << L{};
+        QTest::newRow("pause while idle") << L{"pause"} << L{} << ""
+                                          << "" << L{} << 0 << "talk.wav" << L{} << L{};
+        QTest::newRow("numbering goes on")
+            << L{"record", "stop", "record", "stop"} << L{"Recording", "Idle", "Recording", "Idle"}
+            << "Sonvelle--talk2.wav  Saved!"
+            << "" << L{"talk1.wav", "talk2.wav"} << 2 << "talk2.wav"
+            << L{"saved talk1.wav", "saved talk2.wav"} << L{"talk1.wav", "talk2.wav"};
+        QTest::newRow("record again ends the recording")
+            << L{"record", "tick", "record"} << L{"Recording"} << ""
+            << "1" << talk1 << 2 << "talk2.wav" << L{"saved talk1.wav"}
+            << L{"talk1.wav", "talk2.wav"};
+        QTest::newRow("play ends the recording, then plays")
+            << L{"record", "play"} << L{"Recording", "Idle"} << saved1 << "" << talk1 << 1
+            << "talk1.wav" << L{"saved talk1.wav", "playing"} << talk1;
+        QTest::newRow("play again stops playing")
+            << L{"record", "stop", "play", "play"} << L{"Recording", "Idle"} << saved1 << ""
+            << talk1 << 1 << "talk1.wav" << L{"saved talk1.wav", "playing", "not playing"} << talk1;
+        QTest::newRow("play of a missing file")
+            << L{"play"} << L{} << ""
+            << "" << L{} << 0 << "talk.wav" << L{"playing", "not playing"} << L{};
+        QTest::newRow("full file goes on in the next")
+            << L{"record", "tick", "full", "tick", "stop"}
+            << L{"Recording", "WaitingForNextFile", "Recording", "Idle"}
+            << "Sonvelle--talk2.wav  Saved!"
+            << "2" << L{"talk1.wav", "talk2.wav"} << 2 << "talk2.wav" << L{"saved talk2.wav"}
+            << L{"talk1.wav", "talk2.wav"};
+        QTest::newRow("full file with no next one")
+            << L{"record", "fail:continueRecording", "full"}
+            << L{"Recording", "WaitingForNextFile", "Failed"} << recordError1 << "" << talk1 << 2
+            << "talk1.wav" << L{"failed talk1.wav"} << talk1;
+        QTest::newRow("capture fails")
+            << L{"record", "tick", "capture-fails", "tick"} << L{"Recording", "Failed"}
+            << recordError1 << "1" << talk1 << 1 << "talk1.wav" << L{"failed talk1.wav"} << talk1;
+        QTest::newRow("stop after capture failed")
+            << L{"record", "capture-fails", "fail:save", "stop"} << L{"Recording", "Failed", "Idle"}
+            << savedError1 << "" << talk1 << 1 << "talk1.wav" << L{"failed talk1.wav"} << talk1;
+        QTest::newRow("open fails") << L{"fail:open", "record"} << L{} << ""
+                                    << "" << L{} << 1 << "talk1.wav" << box << L{};
+        QTest::newRow("capture cannot start") << L{"fail:startRecording", "record"} << L{} << ""
+                                              << "" << L{} << 1 << "talk1.wav" << box << L{};
+        QTest::newRow("record fails after a recording")
+            << L{"record", "fail:open", "record", "stop"} << L{"Recording", "Idle"}
+            << "Sonvelle--talk2.wav  Saved Error"
+            << "" << talk1 << 2 << "talk2.wav"
+            << L{"saved talk1.wav", "failed talk2.wav", "error box"} << talk1;
+        QTest::newRow("save fails")
+            << L{"fail:save", "record", "stop"} << L{"Recording", "Idle"} << savedError1 << ""
+            << L{} << 1 << "talk1.wav" << L{"failed talk1.wav"} << talk1;
+        QTest::newRow("no answer to Stop")
+            << L{"hang:stop", "record", "stop"} << L{"Recording", "Idle"} << savedError1 << ""
+            << L{} << 1 << "talk1.wav" << L{"failed talk1.wav"} << talk1;
+        QTest::newRow("no answer to Record")
+            << L{"hang:open", "record"} << L{} << ""
+            << "" << L{} << 0 << "talk.wav" << L{"failed -", "error box"} << L{};
+        QTest::newRow("commands while the error box is open are dropped")
+            << L{"fail:open", "hold-box", "record", "record", "pause", "close-box"} << L{} << ""
+            << "" << L{} << 1 << "talk1.wav" << box << L{};
+        QTest::newRow("dropout is reported")
+            << L{"record", "dropout"} << L{"Recording"} << ""
+            << "" << L{} << 1 << "talk1.wav" << L{"dropout"} << talk1;
+    }
+
+    void commandSequences()
+    {
+        QFETCH(QStringList, commands);
+        Run r(this);
+        for (const QString& command : commands) {
+            QVERIFY2(r.run(command), qPrintable(command));
+            // Reports queued from the device's thread arrive, and the command completes.
+            QTest::qWait(0);
+            QTRY_VERIFY_WITH_TIMEOUT(r.settled(), 10000);
+        }
+        r.device.releaseHangs();
+        QTRY_VERIFY_WITH_TIMEOUT(r.settled(), 10000);
+
+        QTEST(r.states, "states");
+        QTEST(r.caption, "caption");
+        QTEST(r.clock, "clock");
+        QTEST(r.listed, "listed");
+        QTEST(r.session.counter(), "counter");
+        QTEST(nameOf(r.session.currentFile()), "current");
+        QTEST(r.reports, "reports");
+        QFETCH(QStringList, onDisk);
+        // A header the device never recorded into is taken away, behind a late answer too.
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(r.out.path()).entryList(QDir::Files, QDir::Name), onDisk,
+                                  10000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordingController)
+#include "tst_recording_controller.moc"
