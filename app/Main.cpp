@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/RecordingNotices.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/HotKeyDecode.h"
 #include "platform/ImagePanel.h"
@@ -6,6 +7,7 @@
 #include "platform/ProgramDirectory.h"
 #include "platform/SkinControls.h"
 #include "platform/SkinForm.h"
+#include "platform/SleepInhibitor.h"
 #include "platform/Tag.h"
 #include "recording/RecordingSession.h"
 #include "settings/OPerateRegistry.h"
@@ -17,6 +19,7 @@
 #include "ui/Skins.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +81,38 @@ void TFrmMain::FormCreate()
     iFileName->setText(sEdtPath->text());
     applyStoredSkin(*sFrmMain);
     qualityButton(restoredQuality(GetQuality()))->setChecked(true);
+    watchRecordings();
+}
+
+// While it records sleep is held off; a recording saved or failed behind other windows is
+// told on the desktop.
+void TFrmMain::watchRecordings()
+{
+    sleep_ = std::make_unique<SleepInhibitor>();
+    connect(session_.get(), &RecordingSession::stateChanged, sleep_.get(),
+            [this](RecordingSession::State state) {
+                sleep_->setWanted(state == RecordingSession::State::Recording ||
+                                  state == RecordingSession::State::Paused);
+            });
+    notices_ = std::make_unique<RecordingNotices>(
+        RecordingNotices::Hooks{[this] { return isActiveWindow() && !isMinimized(); },
+                                [this](const QString& file) { playRecording(file); },
+                                [](const QUrl& folder) { QDesktopServices::openUrl(folder); }});
+    connect(session_.get(), &RecordingSession::saved, notices_.get(),
+            &RecordingNotices::recordingSaved);
+    connect(session_.get(), &RecordingSession::failed, notices_.get(),
+            &RecordingNotices::recordingFailed);
+}
+
+void TFrmMain::playRecording(const QString& fileName)
+{
+    const RecordingSession::State state = session_->state();
+    if (state == RecordingSession::State::Recording || state == RecordingSession::State::Paused)
+        return;
+    iFileName->setText(fileName);
+    if (!sIPPlayStatus->transparent())
+        sBtnPlayClick(); // ends what plays now
+    sBtnPlayClick();
 }
 
 QRadioButton* TFrmMain::qualityButton(const QualityPreset& preset) const

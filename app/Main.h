@@ -16,8 +16,10 @@ class QSlider;
 class QTimer;
 class GlobalHotKeys;
 enum class HotKeyAction;
+class RecordingNotices;
 class RecordingSession;
 class SaveAsCommand;
+class SleepInhibitor;
 struct QualityPreset;
 class TMediaPlayer;
 class TsuiForm;
@@ -93,6 +95,8 @@ public slots:
     void FormKeyUp(int key);
     void runHotKey(HotKeyAction action);
     void WMHotKey(quint32 lParam);
+    // Plays a recorded file as Play does once the file is chosen; not while a recording runs.
+    void playRecording(const QString& fileName);
 
 signals:
     void aboutRequested();
@@ -111,11 +115,14 @@ private:
     void buildMenu();
     void setTabOrder();
     void connectEvents();
+    void watchRecordings();
     void setCaption(const QString& caption);
     QRadioButton* qualityButton(const QualityPreset& preset) const;
 
     std::unique_ptr<GlobalHotKeys> hotKeys_;
     std::unique_ptr<RecordingSession> session_;
     std::unique_ptr<SaveAsCommand> saveAs_;
+    std::unique_ptr<SleepInhibitor> sleep_;
+    std::unique_ptr<RecordingNotices> notices_;
     bool centred_ = false;
 };

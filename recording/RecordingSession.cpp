@@ -198,12 +198,21 @@ void RecordingSession::captureFailed(const QString& fileName)
 {
     if ((state_ != State::Recording && state_ != State::Paused) || fileName != recordingFile_)
         return;
-    state_ = State::Failed;
+    setState(State::Failed);
     c_.clock->stop();
     c_.setCaption(captionFor(fileName, QStringLiteral("  Record Error")));
     if (QFileInfo(fileName).isFile()) // not when the file itself was taken away
         listCompleted(fileName);
     recordingFile_.clear();
+    emit failed(fileName, QStringLiteral("the capture ended on its own"));
+}
+
+void RecordingSession::setState(State state)
+{
+    if (state == state_)
+        return;
+    state_ = state;
+    emit stateChanged(state);
 }
 
 void RecordingSession::record()
@@ -239,7 +248,7 @@ void RecordingSession::startRecording()
         },
         [this, a, cleanUp](const Outcome& outcome) {
             if (!outcome.answered) {
-                recordFailed(cleanUp);
+                recordFailed(a->file, outcome.error, cleanUp);
                 return;
             }
             applyRollover(a->rollover, a->numbers);
@@ -265,11 +274,11 @@ void RecordingSession::startRecording()
                             c_.currentFile->setText(a->file);
                     }
                     if (!outcome.succeeded()) {
-                        recordFailed(cleanUp);
+                        recordFailed(a->file, outcome.error, cleanUp);
                         return;
                     }
                     recordingFile_ = a->file;
-                    state_ = State::Recording;
+                    setState(State::Recording);
                     c_.record->setEnabled(false);
                     c_.stop->setEnabled(true);
                     setTag(c_.clock, 0);
@@ -282,12 +291,14 @@ void RecordingSession::startRecording()
 
 // Record failed: nothing stays open (cleanUp, queued behind the attempt, runs whenever that
 // ends, in time or not) and the error box is shown.
-void RecordingSession::recordFailed(std::function<void(TMediaPlayer&)> cleanUp)
+void RecordingSession::recordFailed(const QString& fileName, const QString& reason,
+                                    std::function<void(TMediaPlayer&)> cleanUp)
 {
     onDevice(DiskLimit, std::move(cleanUp), [](const Outcome&) {});
     endRecording();
     c_.record->setEnabled(true);
     c_.stop->setEnabled(false);
+    emit failed(fileName, reason); // before the box, which waits for the user
     reporting_ = true;
     QMessageBox::critical(c_.dialogParent, QStringLiteral("Error"),
                           QStringLiteral("Init device Error, please rerun this program！"));
@@ -299,7 +310,7 @@ void RecordingSession::endRecording()
 {
     if (state_ == State::Idle)
         return;
-    state_ = State::Idle;
+    setState(State::Idle);
     recordingFile_.clear();
     c_.clock->stop();
     c_.pause->setEnabled(false);
@@ -315,7 +326,7 @@ void RecordingSession::pauseOrResume()
     auto numbers = std::make_shared<Numbering>(numbering());
     auto rollover = std::make_shared<std::optional<Rollover>>();
     if (state_ == State::Recording) {
-        state_ = State::Paused;
+        setState(State::Paused);
         c_.clock->stop();
         c_.elapsed->setText(QStringLiteral("Paused"));
         onDevice(
@@ -331,7 +342,7 @@ void RecordingSession::pauseOrResume()
                 commandEnded();
             });
     } else if (state_ == State::Paused) {
-        state_ = State::Recording;
+        setState(State::Recording);
         c_.clock->start();
         onDevice(
             ServerLimit,
@@ -377,10 +388,14 @@ void RecordingSession::stopRecording(std::function<void()> after)
                 applyRollover(s->rollover, s->numbers);
             const QString file =
                 outcome.answered && !s->file.isEmpty() ? s->file : c_.currentFile->text();
+            // Stop while nothing records saves nothing new: no word of it goes out.
+            const bool recorded = state_ == State::Recording || state_ == State::Paused;
             if (!outcome.succeeded()) {
                 c_.setCaption(captionFor(file, QStringLiteral("  Saved Error")));
                 c_.record->setEnabled(true);
                 c_.stop->setEnabled(false);
+                if (recorded)
+                    emit failed(file, outcome.error);
                 after();
                 return;
             }
@@ -393,7 +408,7 @@ void RecordingSession::stopRecording(std::function<void()> after)
                     device.Save();
                     device.Close();
                 },
-                [this, file, after](const Outcome& outcome) {
+                [this, file, after, recorded](const Outcome& outcome) {
                     if (outcome.succeeded()) {
                         c_.setCaption(captionFor(file, QStringLiteral("  Saved!")));
                         c_.recorded->appendPlainText(file);
@@ -401,6 +416,10 @@ void RecordingSession::stopRecording(std::function<void()> after)
                         c_.setCaption(captionFor(file, QStringLiteral("  Saved Error")));
                     }
                     endRecording();
+                    if (recorded && outcome.succeeded())
+                        emit saved(file);
+                    else if (recorded)
+                        emit failed(file, outcome.error);
                     c_.record->setEnabled(true);
                     c_.stop->setEnabled(false);
                     after();

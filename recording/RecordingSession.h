@@ -64,6 +64,13 @@ public:
     // session's still to report.
     bool busy() const { return running_ || !waiting_.empty() || deviceWork_ > 0; }
 
+signals:
+    void stateChanged(RecordingSession::State state);
+    // A recording was completed and saved (the caption says "  Saved!").
+    void saved(const QString& fileName);
+    // A recording failed: Record's error, the capture ended on its own, or saving failed.
+    void failed(const QString& fileName, const QString& reason);
+
 private:
     // The numbering base and counter as a command found them; the counter goes back to the
     // window only when the command moved it (a Save-as meanwhile resets it).
@@ -91,8 +98,10 @@ private:
     void onDevice(std::chrono::milliseconds limit, std::function<void(TMediaPlayer&)> work,
                   std::function<void(const Outcome&)> then);
 
+    void setState(State state);
     void startRecording();
-    void recordFailed(std::function<void(TMediaPlayer&)> cleanUp);
+    void recordFailed(const QString& fileName, const QString& reason,
+                      std::function<void(TMediaPlayer&)> cleanUp);
     void pauseOrResume();
     void stopRecording(std::function<void()> after);
     void togglePlayback();
