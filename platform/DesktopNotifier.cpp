@@ -21,10 +21,12 @@ constexpr int ServerDecidesHowLong = -1;
 
 DesktopNotifier::DesktopNotifier(QObject* parent) : QObject(parent)
 {
+    // From whichever client owns the server's name: naming the service would make QtDBus ask
+    // the bus for its owner and wait for the answer. Ids tell our notices apart.
     QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.connect(Service, Path, Interface, QStringLiteral("ActionInvoked"), this,
+    bus.connect(QString(), Path, Interface, QStringLiteral("ActionInvoked"), this,
                 SLOT(onActionInvoked(uint, QString)));
-    bus.connect(Service, Path, Interface, QStringLiteral("NotificationClosed"), this,
+    bus.connect(QString(), Path, Interface, QStringLiteral("NotificationClosed"), this,
                 SLOT(onClosed(uint, uint)));
 }
 
