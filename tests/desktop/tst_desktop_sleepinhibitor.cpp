@@ -109,6 +109,20 @@ private slots:
         }
     }
 
+    // A hold that nothing could take, let go before the answer, does not stop the next one.
+    void failedHoldDoesNotStopTheNext()
+    {
+        SleepInhibitor inhibitor;
+        QSignalSpy ended(&inhibitor, &SleepInhibitor::requestEnded);
+        inhibitor.setWanted(true);
+        inhibitor.setWanted(false);
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(inhibitor.holder(), SleepInhibitor::Holder::None);
+        startServices(Services::LogindOnly);
+        inhibitor.setWanted(true);
+        QVERIFY(logind->waitForActive(1));
+    }
+
     void releases_data()
     {
         QTest::addColumn<Services>("services");
@@ -155,6 +169,14 @@ private slots:
             QCOMPARE(inhibitor->holder(), SleepInhibitor::Holder::None);
         if (services == Services::Portal) // let go by the program, not by its leaving the bus
             QCOMPARE(service.lines(QStringLiteral("close ")).size(), 1);
+        if (!inhibitor)
+            return;
+        // The next recording holds it off again.
+        inhibitor->setWanted(true);
+        QVERIFY(service.waitForActive(1));
+        QCOMPARE(service.lines(QStringLiteral("inhibit ")).size(), 2);
+        inhibitor->setWanted(false);
+        QVERIFY(service.waitForActive(0));
     }
 };
 
