@@ -15,6 +15,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 class TestE2eDesktop : public SoundAppTest
 {
     Q_OBJECT
@@ -135,6 +137,27 @@ private slots:
         QVERIFY(sleepService().waitForActive(0));
         QCOMPARE(sleepService().lines(QStringLiteral("inhibit ")).size(), 1);
         QCOMPARE(sleepService().lines(released()).size(), 1); // let go, not left behind
+    }
+
+    // The sound server goes while the program records behind another window: sleep is let
+    // go and a notice tells of the failure.
+    void failureLetsGoAndIsTold()
+    {
+        startService(portal, QStringLiteral("portal-inhibit"), session);
+        startService(notifications, QStringLiteral("notifications"), session);
+        startProgram();
+        QVERIFY(other.start(*app));
+        startRecording();
+        QVERIFY(portal->waitForActive(1));
+        feed(sineTone(440), 0.5);
+        QVERIFY(::kill(pid_t(pulse->pid()), SIGKILL) == 0);
+        QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Record Error"),
+                                    SoundDeadline));
+        QVERIFY(portal->waitForActive(0));
+        QVERIFY(notifications->waitForLines(QStringLiteral("notify ")));
+        const QString note = notifications->lines(QStringLiteral("notify ")).first();
+        QVERIFY2(note.contains(QStringLiteral(" summary=录音失败 body=Sonvelle1.wav")),
+                 qPrintable(note));
     }
 
     // A recording saved with the window in front is told by its caption alone; one saved while
