@@ -73,9 +73,15 @@ void SleepInhibitor::askPortal()
     const QVariantMap options{{QStringLiteral("handle_token"), token},
                               {QStringLiteral("reason"), Reason}};
     call << QString() << PortalSuspendFlag << options;
+    ask(bus, call, &SleepInhibitor::portalAnswered);
+}
+
+void SleepInhibitor::ask(QDBusConnection& bus, const QDBusMessage& call,
+                         void (SleepInhibitor::*answered)(QDBusPendingCallWatcher*))
+{
     asking_ = true;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, AnswerLimitMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, &SleepInhibitor::portalAnswered);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, answered);
 }
 
 void SleepInhibitor::portalAnswered(QDBusPendingCallWatcher* call)
@@ -103,9 +109,7 @@ void SleepInhibitor::askLogind()
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
     call << QStringLiteral("sleep") << QStringLiteral("Sonvelle") << Reason
          << QStringLiteral("block");
-    asking_ = true;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, AnswerLimitMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, &SleepInhibitor::logindAnswered);
+    ask(bus, call, &SleepInhibitor::logindAnswered);
 }
 
 void SleepInhibitor::logindAnswered(QDBusPendingCallWatcher* call)

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+class QDBusConnection;
+class QDBusMessage;
 class QDBusPendingCallWatcher;
 
 // Holds off the computer's sleep (never the screen lock) while it is wanted: through the
@@ -32,6 +34,9 @@ private:
     void advance();
     void askPortal();
     void askLogind();
+    // Sends the call, with a time limit; answered runs with its reply.
+    void ask(QDBusConnection& bus, const QDBusMessage& call,
+             void (SleepInhibitor::*answered)(QDBusPendingCallWatcher*));
     void portalAnswered(QDBusPendingCallWatcher* call);
     void logindAnswered(QDBusPendingCallWatcher* call);
     void ended(Holder holder);
