@@ -89,6 +89,8 @@ public slots:
 
     // True when no command for the sound device is under way or waiting.
     bool isSettled() const;
+    // What follows the recordings (and the tests) listens to its reports.
+    const RecordingSession& recordingSession() const { return *session_; }
 
     // A released key anywhere in the window, and a system-wide hot key: by its action, or as
     // a message word (modifiers in the low 16 bits, the virtual key in the high 16 bits).

@@ -99,6 +99,7 @@ private:
                   std::function<void(const Outcome&)> then);
 
     void setState(State state);
+    bool isRecording() const;
     void startRecording();
     void recordFailed(const QString& fileName, const QString& reason,
                       std::function<void(TMediaPlayer&)> cleanUp);
