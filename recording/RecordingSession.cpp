@@ -207,6 +207,13 @@ void RecordingSession::captureFailed(const QString& fileName)
     emit failed(fileName, QStringLiteral("the capture ended on its own"));
 }
 
+// Stop while nothing records saves nothing new, and a recording that failed was reported when
+// it failed: no word of either goes out.
+bool RecordingSession::isRecording() const
+{
+    return state_ == State::Recording || state_ == State::Paused;
+}
+
 void RecordingSession::setState(State state)
 {
     if (state == state_)
@@ -388,13 +395,11 @@ void RecordingSession::stopRecording(std::function<void()> after)
                 applyRollover(s->rollover, s->numbers);
             const QString file =
                 outcome.answered && !s->file.isEmpty() ? s->file : c_.currentFile->text();
-            // Stop while nothing records saves nothing new: no word of it goes out.
-            const bool recorded = state_ == State::Recording || state_ == State::Paused;
             if (!outcome.succeeded()) {
                 c_.setCaption(captionFor(file, QStringLiteral("  Saved Error")));
                 c_.record->setEnabled(true);
                 c_.stop->setEnabled(false);
-                if (recorded)
+                if (isRecording())
                     emit failed(file, outcome.error);
                 after();
                 return;
@@ -408,7 +413,8 @@ void RecordingSession::stopRecording(std::function<void()> after)
                     device.Save();
                     device.Close();
                 },
-                [this, file, after, recorded](const Outcome& outcome) {
+                [this, file, after](const Outcome& outcome) {
+                    const bool recorded = isRecording();
                     if (outcome.succeeded()) {
                         c_.setCaption(captionFor(file, QStringLiteral("  Saved!")));
                         c_.recorded->appendPlainText(file);
