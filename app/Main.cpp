@@ -1,6 +1,8 @@
 #include "app/Main.h"
+#include "app/RecordingNotices.h"
 #include "app/SessionView.h"
 #include "platform/base/ProgramDirectory.h"
+#include "platform/desktop/SleepInhibitor.h"
 #include "platform/hotkeys/GlobalHotKeys.h"
 #include "platform/hotkeys/HotKeyDecode.h"
 #include "platform/sound/MediaPlayer.h"
@@ -19,6 +21,7 @@
 #include "ui/volume/OutputVolume.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +85,38 @@ void TFrmMain::FormCreate()
     const QualityPreset& quality = restoredQuality(GetQuality());
     qualityButton(quality)->setChecked(true);
     session_->setQuality(quality);
+    watchRecordings();
+}
+
+// While it records sleep is held off; a recording saved or failed behind other windows is
+// told on the desktop.
+void TFrmMain::watchRecordings()
+{
+    sleep_ = std::make_unique<SleepInhibitor>();
+    connect(session_.get(), &RecordingSession::stateChanged, sleep_.get(),
+            [this](RecordingSession::State state) {
+                sleep_->setWanted(state == RecordingSession::State::Recording ||
+                                  state == RecordingSession::State::Paused);
+            });
+    notices_ = std::make_unique<RecordingNotices>(
+        RecordingNotices::Hooks{[this] { return isActiveWindow() && !isMinimized(); },
+                                [this](const QString& file) { playRecording(file); },
+                                [](const QUrl& folder) { QDesktopServices::openUrl(folder); }});
+    connect(session_.get(), &RecordingSession::saved, notices_.get(),
+            &RecordingNotices::recordingSaved);
+    connect(session_.get(), &RecordingSession::failed, notices_.get(),
+            &RecordingNotices::recordingFailed);
+}
+
+void TFrmMain::playRecording(const QString& fileName)
+{
+    const RecordingSession::State state = session_->state();
+    if (state == RecordingSession::State::Recording || state == RecordingSession::State::Paused)
+        return;
+    iFileName->setText(fileName);
+    if (!sIPPlayStatus->transparent())
+        sBtnPlayClick(); // ends what plays now
+    sBtnPlayClick();
 }
 
 QRadioButton* TFrmMain::qualityButton(const QualityPreset& preset) const

@@ -17,9 +17,11 @@ class QTimer;
 class GlobalHotKeys;
 enum class HotKeyAction;
 class MediaPlayerDevice;
+class RecordingNotices;
 class RecordingSession;
 class SaveAsCommand;
 class SessionView;
+class SleepInhibitor;
 struct QualityPreset;
 class TMediaPlayer;
 class TsuiForm;
@@ -87,12 +89,16 @@ public slots:
 
     // True when no command for the sound device is under way or waiting.
     bool isSettled() const;
+    // What follows the recordings (and the tests) listens to its reports.
+    const RecordingSession& recordingSession() const { return *session_; }
 
     // A released key anywhere in the window, and a system-wide hot key: by its action, or as
     // a message word (modifiers in the low 16 bits, the virtual key in the high 16 bits).
     void FormKeyUp(int key);
     void runHotKey(HotKeyAction action);
     void WMHotKey(quint32 lParam);
+    // Plays a recorded file as Play does once the file is chosen; not while a recording runs.
+    void playRecording(const QString& fileName);
 
 signals:
     void aboutRequested();
@@ -112,6 +118,7 @@ private:
     void buildMenu();
     void setTabOrder();
     void connectEvents();
+    void watchRecordings();
     void setCaption(const QString& caption);
     QRadioButton* qualityButton(const QualityPreset& preset) const;
 
@@ -120,5 +127,7 @@ private:
     std::unique_ptr<RecordingSession> session_;
     std::unique_ptr<SessionView> sessionView_;
     std::unique_ptr<SaveAsCommand> saveAs_;
+    std::unique_ptr<SleepInhibitor> sleep_;
+    std::unique_ptr<RecordingNotices> notices_;
     bool centred_ = false;
 };

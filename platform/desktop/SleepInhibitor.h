@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDBusUnixFileDescriptor>
+#include <QObject>
+#include <QString>
+
+class QDBusConnection;
+class QDBusMessage;
+class QDBusPendingCallWatcher;
+
+// Holds off the computer's sleep (never the screen lock) while it is wanted: through the
+// desktop portal's inhibit request on the session bus where the portal offers one, else through
+// logind's sleep inhibitor on the system bus. Every request is asynchronous with a time limit;
+// when neither answers, sleep is simply not held off (the failure is logged). Whatever it holds
+// is released when no longer wanted and when it is destroyed.
+class SleepInhibitor : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Holder { None, Portal, Logind };
+
+    explicit SleepInhibitor(QObject* parent = nullptr);
+    ~SleepInhibitor() override;
+
+    // Whether sleep should be held off; takes effect once requests under way have ended.
+    void setWanted(bool wanted);
+    Holder holder() const { return holder_; }
+
+signals:
+    // A request for the inhibitor ended, with what now holds it (None when nothing could).
+    void requestEnded(SleepInhibitor::Holder holder);
+
+private:
+    void advance();
+    void askPortal();
+    void askLogind();
+    // Sends the call, with a time limit; answered runs with its reply.
+    void ask(QDBusConnection& bus, const QDBusMessage& call,
+             void (SleepInhibitor::*answered)(QDBusPendingCallWatcher*));
+    void portalAnswered(QDBusPendingCallWatcher* call);
+    void logindAnswered(QDBusPendingCallWatcher* call);
+    void ended(Holder holder);
+    void release();
+    void closePortalRequest(const QString& handle);
+
+    bool wanted_ = false;
+    bool asking_ = false; // a request is under way
+    bool gaveUp_ = false; // neither could hold it off since it was last wanted
+    Holder holder_ = Holder::None;
+    QString request_;                  // the portal's request object while it holds
+    QString expectedRequest_;          // where the portal puts the request under way
+    QDBusUnixFileDescriptor logindFd_; // logind holds off sleep while this is open
+    int tokens_ = 0;
+};

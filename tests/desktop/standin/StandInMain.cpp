@@ -1,0 +1,76 @@
+// A stand-in for one desktop service on the session bus it is given (a test may give the
+// logind stand-in a private bus of its own as the system bus):
+//   sonvelle_desktop_standin portal-inhibit | logind | notifications
+// It prints "ready" once it owns its name, then one line for each thing it saw; it reads
+// commands line by line on its standard input.
+#include "tests/desktop/standin/InhibitStandIns.h"
+#include "tests/desktop/standin/NotificationStandIn.h"
+#include "tests/desktop/standin/StandInOutput.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QSocketNotifier>
+
+#include <unistd.h>
+
+namespace
+{
+// Runs each "invoke ID KEY" line read from the standard input.
+void readCommands(NotificationStandIn& server)
+{
+    auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &server);
+    QObject::connect(input, &QSocketNotifier::activated, &server, [&server, input] {
+        static QByteArray pending;
+        char chunk[256];
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n <= 0) {
+            input->setEnabled(false);
+            return;
+        }
+        pending.append(chunk, n);
+        for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1)) {
+            const QStringList words = QString::fromUtf8(pending.left(end)).split(u' ');
+            if (words.size() == 3 && words[0] == QLatin1String("invoke"))
+                server.invoke(words[1].toUInt(), words[2]);
+        }
+    });
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString kind = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QString service;
+    QString path;
+    QObject* object = nullptr;
+    if (kind == QLatin1String("portal-inhibit")) {
+        service = QStringLiteral("org.freedesktop.portal.Desktop");
+        path = QStringLiteral("/org/freedesktop/portal/desktop");
+        object = new PortalInhibitStandIn(bus);
+    } else if (kind == QLatin1String("logind")) {
+        service = QStringLiteral("org.freedesktop.login1");
+        path = QStringLiteral("/org/freedesktop/login1");
+        object = new LogindStandIn;
+    } else if (kind == QLatin1String("notifications")) {
+        service = QStringLiteral("org.freedesktop.Notifications");
+        path = QStringLiteral("/org/freedesktop/Notifications");
+        auto* server = new NotificationStandIn;
+        readCommands(*server);
+        object = server;
+    } else {
+        report(
+            QStringLiteral("usage: sonvelle_desktop_standin portal-inhibit|logind|notifications"));
+        return 2;
+    }
+    if (!bus.registerObject(path, object,
+                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
+                                QDBusConnection::ExportAllProperties) ||
+        !bus.registerService(service)) {
+        report(QStringLiteral("error ") + bus.lastError().message());
+        return 1;
+    }
+    report(QStringLiteral("ready"));
+    return app.exec();
+}
