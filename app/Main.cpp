@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/RemoteCommand.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/HotKeyDecode.h"
 #include "platform/ImagePanel.h"
@@ -42,7 +43,9 @@ constexpr HotKeyCommand HotKeyCommands[] = {
 };
 } // namespace
 
-TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent)
+TFrmMain::TFrmMain(QWidget* parent) : TFrmMain(parent, HotKeyBackend::X11) {}
+
+TFrmMain::TFrmMain(QWidget* parent, HotKeyBackend hotKeys) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -55,7 +58,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent)
     connectEvents();
     setCaption(QStringLiteral("Vexa 录音机"));
     saveAs_ = std::make_unique<SaveAsCommand>();
-    FormCreate();
+    FormCreate(hotKeys);
 }
 
 TFrmMain::~TFrmMain()
@@ -63,9 +66,9 @@ TFrmMain::~TFrmMain()
     FormDestroy();
 }
 
-void TFrmMain::FormCreate()
+void TFrmMain::FormCreate(HotKeyBackend hotKeys)
 {
-    hotKeys_ = GlobalHotKeys::create();
+    hotKeys_ = GlobalHotKeys::create(hotKeys);
     connect(hotKeys_.get(), &GlobalHotKeys::activated, this, &TFrmMain::runHotKey,
             Qt::QueuedConnection);
     QList<HotKeyBinding> bindings;
@@ -138,6 +141,11 @@ void TFrmMain::runHotKey(HotKeyAction action)
     for (const HotKeyCommand& hotKey : HotKeyCommands)
         if (hotKey.action == action)
             (this->*hotKey.command)();
+}
+
+void TFrmMain::runRemoteCommand(RemoteCommand command)
+{
+    runHotKey(hotKeyActionFor(command, session_->state() == RecordingSession::State::Idle));
 }
 
 void TFrmMain::WMHotKey(quint32 lParam)

@@ -16,6 +16,8 @@ class QSlider;
 class QTimer;
 class GlobalHotKeys;
 enum class HotKeyAction;
+enum class HotKeyBackend;
+enum class RemoteCommand;
 class RecordingSession;
 class SaveAsCommand;
 struct QualityPreset;
@@ -30,6 +32,7 @@ class TFrmMain : public QWidget
     Q_OBJECT
 public:
     explicit TFrmMain(QWidget* parent = nullptr);
+    TFrmMain(QWidget* parent, HotKeyBackend hotKeys);
     ~TFrmMain() override;
 
     // Controls, named as the rest of the program and the tests know them.
@@ -92,6 +95,8 @@ public slots:
     // a message word (modifiers in the low 16 bits, the virtual key in the high 16 bits).
     void FormKeyUp(int key);
     void runHotKey(HotKeyAction action);
+    // A command from another program (sonvelle --record ...), run as its hot key.
+    void runRemoteCommand(RemoteCommand command);
     void WMHotKey(quint32 lParam);
 
 signals:
@@ -103,7 +108,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void FormCreate();
+    void FormCreate(HotKeyBackend hotKeys);
     void FormDestroy();
     void buildControls();
     void buildQualityGroup();
