@@ -84,9 +84,6 @@ public:
         limit_.setSingleShot(true);
         connect(&limit_, &QTimer::timeout, this,
                 [this] { fallBack(QStringLiteral("桌面门户没有及时回答")); });
-        bus_.connect(DesktopPortal::Service, DesktopPortal::Path, DesktopPortal::GlobalShortcuts,
-                     QStringLiteral("Activated"), this,
-                     SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
     }
 
     ~PortalGlobalHotKeys() override { unbind(); }
@@ -173,10 +170,15 @@ private:
                             {QStringLiteral("session_handle_token"), newToken()}};
         request(call, token, limits_.setUp, [this](const QVariantMap& results) {
             session_ = objectPathIn(results.value(QStringLiteral("session_handle")));
-            if (session_.isEmpty())
+            if (session_.isEmpty()) {
                 fallBack(QStringLiteral("桌面门户没有给出会话"));
-            else
-                bindShortcuts();
+                return;
+            }
+            if (!listenForActivations()) {
+                fallBack(QStringLiteral("收不到桌面门户的快捷键信号"));
+                return;
+            }
+            bindShortcuts();
         });
     }
 
@@ -230,6 +232,18 @@ private:
                         listenAt(handle);
                     }
                 });
+    }
+
+    // Once, when the session exists: subscribed while the window was still being built, in
+    // the constructor, the subscription was found not to take.
+    bool listenForActivations()
+    {
+        if (!listening_)
+            listening_ =
+                bus_.connect(DesktopPortal::Service, DesktopPortal::Path,
+                             DesktopPortal::GlobalShortcuts, QStringLiteral("Activated"), this,
+                             SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+        return listening_;
     }
 
     void listenAt(const QString& path)
@@ -299,6 +313,7 @@ private:
     QString request_; // the request whose Response is awaited
     std::function<void(const QVariantMap&)> then_;
     QString session_;
+    bool listening_ = false;
     std::unique_ptr<GlobalHotKeys> fallbackKeys_;
 };
 
