@@ -9,6 +9,13 @@
 #include <QFile>
 #include <QTest>
 
+// Sends a command to the recorder, failing the test function unless it arrived.
+#define SEND(option)                                                                               \
+    do {                                                                                           \
+        const QString why = send(QStringLiteral(option));                                          \
+        QVERIFY2(why.isEmpty(), qPrintable(why));                                                  \
+    } while (false)
+
 namespace
 {
 constexpr int Deadline = 20000;
@@ -43,12 +50,16 @@ class TestE2eRemote : public SoundAppTest
                 QString::fromLocal8Bit(process.readAllStandardError()), clock.elapsed()};
     }
 
-    // The command reached the recorder and the sender came back at once.
-    void send(const QString& option)
+    // Sends the command; what went wrong, or nothing when it reached the recorder and the
+    // sender came back at once.
+    QString send(const QString& option)
     {
         const Finished sent = sonvelle({option});
-        QVERIFY2(sent.exitCode == 0, qPrintable(option + QLatin1String(": ") + sent.errors));
-        QVERIFY2(sent.ms < 3000, qPrintable(QString::number(sent.ms)));
+        if (sent.exitCode != 0)
+            return option + QStringLiteral(" exited with %1: ").arg(sent.exitCode) + sent.errors;
+        if (sent.ms >= 3000)
+            return option + QStringLiteral(" took %1 ms").arg(sent.ms);
+        return {};
     }
 
     bool captureHeld() const
@@ -76,28 +87,28 @@ private slots:
     void recordPauseAndStopReachTheRunningRecorder()
     {
         QVERIFY(app->start());
-        send(QStringLiteral("--record"));
+        SEND("--record");
         QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
         feed(sineTone(440), 1.0);
         QVERIFY(waitForSound(recording(1), Deadline, 0.9).valid);
 
-        send(QStringLiteral("--pause"));
+        SEND("--pause");
         QVERIFY(waitUntil([&] { return captureHeld(); }, Deadline));
-        send(QStringLiteral("--pause"));
+        SEND("--pause");
         QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
 
-        send(QStringLiteral("--stop"));
+        SEND("--stop");
         QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!")));
     }
 
     void toggleTwiceMakesOneCompleteFile()
     {
         QVERIFY(app->start());
-        send(QStringLiteral("--toggle"));
+        SEND("--toggle");
         QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
         feed(sineTone(440), 1.0);
         QVERIFY(waitForSound(recording(1), Deadline, 0.9).valid);
-        send(QStringLiteral("--toggle"));
+        SEND("--toggle");
         QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!")));
 
         const WavContent wav = readWav(recording(1));
