@@ -3,7 +3,6 @@
 // refuses, the X11 grabs serve. A private X display (the program on xcb, as through XWayland)
 // and a private sound server.
 #include "tests/harness/FocusedClient.h"
-#include "tests/harness/SessionBus.h"
 #include "tests/harness/SoundAppTest.h"
 #include "tests/harness/StandInPortal.h"
 #include "tests/platform/SoundChecks.h"
@@ -21,28 +20,15 @@ class TestE2ePortal : public SoundAppTest
 {
     Q_OBJECT
 
-    SessionBus bus;
     FocusedClient other;
     std::unique_ptr<StandInPortal> portal;
 
-    bool captureHeld() const
-    {
-        const QString streams = pulse->recordingStreams();
-        return streams.isEmpty() || !streams.contains(QLatin1String("Corked: no"));
-    }
-
 private slots:
-    void initTestCase()
-    {
-        startDisplay();
-        QString error;
-        QVERIFY2(bus.start(&error), qPrintable(error));
-    }
+    void initTestCase() { startDisplayAndBus(); }
 
     void init()
     {
-        startSoundAndProgram(1);
-        app->environment() = bus.environment(app->environment());
+        startSoundAndProgramOnBus(1);
         app->environment().insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
         portal = std::make_unique<StandInPortal>(bus.address());
     }

@@ -1,6 +1,5 @@
 // sonvelle --record, --pause, --stop and --toggle, sent from another process to the real
 // recorder over a private session bus, with a private X display and sound server.
-#include "tests/harness/SessionBus.h"
 #include "tests/harness/SoundAppTest.h"
 #include "tests/platform/SoundChecks.h"
 #include "tests/platform/WavTestFiles.h"
@@ -31,8 +30,6 @@ class TestE2eRemote : public SoundAppTest
 {
     Q_OBJECT
 
-    SessionBus bus;
-
     // Runs `sonvelle args` on the test's display and bus beside the recorder and waits for it.
     Finished sonvelle(const QStringList& args)
     {
@@ -62,25 +59,10 @@ class TestE2eRemote : public SoundAppTest
         return {};
     }
 
-    bool captureHeld() const
-    {
-        const QString streams = pulse->recordingStreams();
-        return streams.isEmpty() || !streams.contains(QLatin1String("Corked: no"));
-    }
-
 private slots:
-    void initTestCase()
-    {
-        startDisplay();
-        QString error;
-        QVERIFY2(bus.start(&error), qPrintable(error));
-    }
+    void initTestCase() { startDisplayAndBus(); }
 
-    void init()
-    {
-        startSoundAndProgram(1);
-        app->environment() = bus.environment(app->environment());
-    }
+    void init() { startSoundAndProgramOnBus(1); }
 
     void cleanup() { endSoundAndProgram(); }
 
