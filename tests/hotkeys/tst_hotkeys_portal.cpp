@@ -92,10 +92,10 @@ private slots:
         QSignalSpy spy(keys.get(), &GlobalHotKeys::activated);
         keys->bind(recorderBindings());
         QVERIFY(waitUntil([&] { return portal.calls().contains("BindShortcuts"); }));
-        for (const char* id : {"record", "pause", "stop", "unknown"})
+        // Signals come in order: the unknown id would show before Stop.
+        for (const char* id : {"record", "unknown", "pause", "stop"})
             QVERIFY(portal.activate(QLatin1String(id)));
         QVERIFY(waitUntil([&] { return spy.size() >= 3; }));
-        QTest::qWait(100); // an unknown id would have come in order after the others
         QCOMPARE(spy.size(), 3);
         QCOMPARE(spy.at(0).at(0).value<HotKeyAction>(), HotKeyAction::Record);
         QCOMPARE(spy.at(1).at(0).value<HotKeyAction>(), HotKeyAction::Pause);
