@@ -1,5 +1,8 @@
 #include "app/Application.h"
+#include "platform/hotkeys/DesktopPortal.h"
 
+#include <QDir>
+#include <QLibraryInfo>
 #include <QMessageBox>
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -42,15 +45,47 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event)
     return QApplication::eventFilter(watched, event);
 }
 
-void preferXWayland(int argc, char** argv)
+namespace
 {
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-        !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return;
+
+bool platformArgumentGiven(int argc, char** argv)
+{
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
-        if (arg == "-platform" || arg == "--platform" || arg.startsWith("-platform="))
-            return;
+        if (arg == "-platform" || arg == "--platform" || arg.startsWith("-platform=") ||
+            arg.startsWith("--platform="))
+            return true;
     }
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    return false;
+}
+
+bool waylandPluginInstalled()
+{
+    QStringList folders = qEnvironmentVariable("QT_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts);
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath);
+    for (const QString& folder : std::as_const(folders))
+        if (!QDir(folder + QStringLiteral("/platforms"))
+                 .entryList({QStringLiteral("libqwayland*")}, QDir::Files)
+                 .isEmpty())
+            return true;
+    return false;
+}
+
+} // namespace
+
+HotKeyBackend chooseDisplayPlatform(int argc, char** argv)
+{
+    using namespace std::chrono_literals;
+    const bool waylandDisplay = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    DesktopFacts facts{};
+    facts.waylandSession = waylandDisplay || qgetenv("XDG_SESSION_TYPE") == "wayland";
+    facts.platformChosen =
+        !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || platformArgumentGiven(argc, argv);
+    facts.nativeWaylandPossible = waylandDisplay && waylandPluginInstalled();
+    facts.portalOffersShortcuts =
+        facts.waylandSession && DesktopPortal::offersGlobalShortcuts(3000ms);
+    const DisplayChoice choice = chooseDisplay(facts);
+    if (!choice.platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", choice.platform);
+    return choice.hotKeys;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/hotkeys/HotKeyBackendChoice.h"
+
 #include <QApplication>
 #include <QPointer>
 
@@ -43,6 +45,7 @@ template <typename Command> auto guarded(Command command)
     };
 }
 
-// Under a Wayland session the recorder runs through XWayland, where its hot keys work,
-// unless the user chose a platform. Call before the application object exists.
-void preferXWayland(int argc, char** argv);
+// Chooses the hot keys' back end and the windowing platform (see chooseDisplay): under a
+// Wayland session the desktop portal is asked, for a few seconds at most, whether it offers
+// global shortcuts. Call before the application object exists.
+HotKeyBackend chooseDisplayPlatform(int argc, char** argv);

@@ -1,5 +1,6 @@
 #include "app/Main.h"
 #include "app/RecordingNotices.h"
+#include "app/RemoteCommand.h"
 #include "app/SessionView.h"
 #include "platform/base/ProgramDirectory.h"
 #include "platform/desktop/SleepInhibitor.h"
@@ -47,7 +48,9 @@ constexpr HotKeyCommand HotKeyCommands[] = {
 };
 } // namespace
 
-TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent)
+TFrmMain::TFrmMain(QWidget* parent) : TFrmMain(parent, HotKeyBackend::X11) {}
+
+TFrmMain::TFrmMain(QWidget* parent, HotKeyBackend hotKeys) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -60,7 +63,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent)
     connectEvents();
     setCaption(QStringLiteral("Vexa 录音机"));
     saveAs_ = std::make_unique<SaveAsCommand>();
-    FormCreate();
+    FormCreate(hotKeys);
 }
 
 TFrmMain::~TFrmMain()
@@ -68,9 +71,9 @@ TFrmMain::~TFrmMain()
     FormDestroy();
 }
 
-void TFrmMain::FormCreate()
+void TFrmMain::FormCreate(HotKeyBackend hotKeys)
 {
-    hotKeys_ = GlobalHotKeys::create();
+    hotKeys_ = GlobalHotKeys::create(hotKeys);
     connect(hotKeys_.get(), &GlobalHotKeys::activated, this, &TFrmMain::runHotKey,
             Qt::QueuedConnection);
     QList<HotKeyBinding> bindings;
@@ -173,6 +176,11 @@ void TFrmMain::runHotKey(HotKeyAction action)
     for (const HotKeyCommand& hotKey : HotKeyCommands)
         if (hotKey.action == action)
             (this->*hotKey.command)();
+}
+
+void TFrmMain::runRemoteCommand(RemoteCommand command)
+{
+    runHotKey(hotKeyActionFor(command, session_->state() == RecordingSession::State::Idle));
 }
 
 void TFrmMain::WMHotKey(quint32 lParam)

@@ -18,6 +18,8 @@ class GlobalHotKeys;
 enum class HotKeyAction;
 class MediaPlayerDevice;
 class RecordingNotices;
+enum class HotKeyBackend;
+enum class RemoteCommand;
 class RecordingSession;
 class SaveAsCommand;
 class SessionView;
@@ -34,6 +36,7 @@ class TFrmMain : public QWidget
     Q_OBJECT
 public:
     explicit TFrmMain(QWidget* parent = nullptr);
+    TFrmMain(QWidget* parent, HotKeyBackend hotKeys);
     ~TFrmMain() override;
 
     // Controls, named as the rest of the program and the tests know them.
@@ -96,6 +99,8 @@ public slots:
     // a message word (modifiers in the low 16 bits, the virtual key in the high 16 bits).
     void FormKeyUp(int key);
     void runHotKey(HotKeyAction action);
+    // A command from another program (sonvelle --record ...), run as its hot key.
+    void runRemoteCommand(RemoteCommand command);
     void WMHotKey(quint32 lParam);
     // Plays a recorded file as Play does once the file is chosen; not while a recording runs.
     void playRecording(const QString& fileName);
@@ -109,7 +114,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void FormCreate();
+    void FormCreate(HotKeyBackend hotKeys);
     void FormDestroy();
     void buildControls();
     void buildQualityGroup();

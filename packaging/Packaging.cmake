@@ -13,7 +13,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Sonvelle (its window says \"Vexa 录音机\") records the desktop's default input into numbered
 PCM WAV files: it pauses, resumes, stops and saves, plays the current file back, sets the
 output volume and offers three recording qualities and five window skins. Ctrl+R, Ctrl+P and
-Ctrl+S record, pause and stop from anywhere on the desktop (X11, and Wayland through XWayland).
+Ctrl+S record, pause and stop from anywhere on the desktop (X11; Wayland through the desktop
+portal's global shortcuts, else XWayland); sonvelle --record, --pause, --stop and --toggle send
+the same commands to the running recorder.
 Its companion sonvelle-encoder converts recordings to MP3, FLAC, Ogg Vorbis and Opus, in a
 window (the recorder's Wav->Mp3 command) or from the command line.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -23,8 +25,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window's texts are Chinese, and sound goes through a PulseAudio server.
+# The window's texts are Chinese, sound goes through a PulseAudio server, and on a Wayland
+# session whose portal offers global shortcuts the window runs natively on Wayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "fonts-noto-cjk | fonts-wqy-microhei | fonts-arphic-uming, pulseaudio | pipewire-pulse")
+    "fonts-noto-cjk | fonts-wqy-microhei | fonts-arphic-uming, pulseaudio | pipewire-pulse, qt6-wayland")
 
 include(CPack)

@@ -17,11 +17,16 @@ public:
 
 } // namespace
 
-std::unique_ptr<GlobalHotKeys> GlobalHotKeys::create(QObject* parent)
+std::unique_ptr<GlobalHotKeys> GlobalHotKeys::create(HotKeyBackend backend, QObject* parent)
 {
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        if (auto x11 = createX11GlobalHotKeys(parent))
-            return x11;
-    }
+    auto x11 = [parent]() -> std::unique_ptr<GlobalHotKeys> {
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            return createX11GlobalHotKeys(parent);
+        return nullptr;
+    };
+    if (backend == HotKeyBackend::Portal)
+        return createPortalGlobalHotKeys(parent, QGuiApplication::desktopFileName(), x11);
+    if (auto keys = x11())
+        return keys;
     return std::make_unique<NullGlobalHotKeys>(parent);
 }

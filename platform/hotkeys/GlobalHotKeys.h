@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/hotkeys/HotKeyBackendChoice.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 // What a system-wide hot key asks the recorder to do.
@@ -26,8 +30,10 @@ class GlobalHotKeys : public QObject
 {
     Q_OBJECT
 public:
-    // The back end for the running platform (X11, or one that binds nothing).
-    static std::unique_ptr<GlobalHotKeys> create(QObject* parent = nullptr);
+    // The chosen back end. X11 grabs need the xcb platform; without them, and where the
+    // portal gives up with no X connection to fall back on, the keys bind nothing.
+    static std::unique_ptr<GlobalHotKeys> create(HotKeyBackend backend = HotKeyBackend::X11,
+                                                 QObject* parent = nullptr);
 
     using QObject::QObject;
     // Asks for every binding at once, as a desktop that asks the user wants the whole list.
@@ -40,3 +46,18 @@ signals:
 
 // The X11 back end, or nothing when there is no X connection.
 std::unique_ptr<GlobalHotKeys> createX11GlobalHotKeys(QObject* parent);
+
+// How long the portal back end waits for each of the portal's answers before it gives up.
+struct PortalLimits {
+    std::chrono::milliseconds setUp{10000};   // registering the program, creating the session
+    std::chrono::milliseconds binding{60000}; // binding, where the desktop may ask the user
+};
+
+using GlobalHotKeysFactory = std::function<std::unique_ptr<GlobalHotKeys>()>;
+
+// The desktop portal's global shortcuts over the session bus, for the program known to the
+// desktop as `appId`. Where the portal refuses, fails or stays silent past its limits, the
+// bindings go to the back end `fallback` makes (which may make none).
+std::unique_ptr<GlobalHotKeys> createPortalGlobalHotKeys(QObject* parent, const QString& appId,
+                                                         GlobalHotKeysFactory fallback,
+                                                         PortalLimits limits = {});

@@ -77,3 +77,24 @@ std::optional<quint32> keysymFromVirtualKey(quint16 virtualKey)
         return KeysymF1 + (virtualKey - VirtualKeyF1);
     return std::nullopt;
 }
+
+std::optional<QString> shortcutTriggerFromHotKey(quint16 modifiers, quint16 virtualKey)
+{
+    QString key;
+    if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
+        key = QChar(virtualKey);
+    else if (virtualKey >= VirtualKeyF1 && virtualKey < VirtualKeyF1 + 12)
+        key = QStringLiteral("F%1").arg(virtualKey - VirtualKeyF1 + 1);
+    else
+        return std::nullopt;
+    QString trigger;
+    if (modifiers & HotKeyModifier::Control)
+        trigger += QStringLiteral("CTRL+");
+    if (modifiers & HotKeyModifier::Alt)
+        trigger += QStringLiteral("ALT+");
+    if (modifiers & HotKeyModifier::Shift)
+        trigger += QStringLiteral("SHIFT+");
+    if (modifiers & HotKeyModifier::Win)
+        trigger += QStringLiteral("LOGO+");
+    return trigger + key;
+}

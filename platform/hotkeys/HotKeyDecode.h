@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -42,3 +43,7 @@ std::optional<quint16> virtualKeyFromKeysym(quint32 keysym);
 // The same for a Qt key code (Qt::Key_A, Qt::Key_F1, ...).
 std::optional<quint16> virtualKeyFromQtKey(int qtKey);
 std::optional<quint32> keysymFromVirtualKey(quint16 virtualKey);
+
+// The desktop portal's spelling of a combination ("CTRL+R", "CTRL+SHIFT+F1"), as a preferred
+// trigger of a global shortcut; nothing for keys the recorder never registers.
+std::optional<QString> shortcutTriggerFromHotKey(quint16 modifiers, quint16 virtualKey);

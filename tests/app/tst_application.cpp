@@ -80,6 +80,11 @@ private slots:
         QFETCH(QByteArray, expected);
         const QByteArray savedPlatform = qgetenv("QT_QPA_PLATFORM");
         const QByteArray savedWayland = qgetenv("WAYLAND_DISPLAY");
+        const QByteArray savedSession = qgetenv("XDG_SESSION_TYPE");
+        const QByteArray savedBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        // No portal answers: the choice of a desktop without global shortcuts in it.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+        qputenv("XDG_SESSION_TYPE", "");
         qputenv("WAYLAND_DISPLAY", wayland);
         qputenv("QT_QPA_PLATFORM", chosen);
         QList<QByteArray> storage{"sonvelle"};
@@ -88,11 +93,14 @@ private slots:
         std::vector<char*> argv;
         for (QByteArray& a : storage)
             argv.push_back(a.data());
-        preferXWayland(int(argv.size()), argv.data());
+        const HotKeyBackend backend = chooseDisplayPlatform(int(argv.size()), argv.data());
         const QByteArray result = qgetenv("QT_QPA_PLATFORM");
         qputenv("QT_QPA_PLATFORM", savedPlatform);
         qputenv("WAYLAND_DISPLAY", savedWayland);
+        qputenv("XDG_SESSION_TYPE", savedSession);
+        qputenv("DBUS_SESSION_BUS_ADDRESS", savedBus);
         QCOMPARE(result, expected);
+        QCOMPARE(backend, HotKeyBackend::X11);
     }
 };
 

@@ -23,13 +23,6 @@ class TestE2eRecording : public SoundAppTest
 
     FocusedClient other;
 
-    // The program's capture stream is gone or corked (paused).
-    bool captureHeld() const
-    {
-        const QString streams = pulse->recordingStreams();
-        return streams.isEmpty() || !streams.contains(QLatin1String("Corked: no"));
-    }
-
     // Waits until the file's header declares at least `seconds` of sound.
     WavContent waitForSound(const QString& path, double seconds)
     {

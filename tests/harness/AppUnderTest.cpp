@@ -23,6 +23,11 @@ AppUnderTest::AppUnderTest(QProcessEnvironment env) : env_(std::move(env))
     env_.insert(QStringLiteral("HOME"), home_.path());
     env_.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/.config"));
     env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
+    // An X11 desktop with no session bus of the user's: a test gives its own bus, or Wayland.
+    env_.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env_.remove(QStringLiteral("XDG_SESSION_TYPE"));
+    env_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                QStringLiteral("unix:path=") + home_.path() + QStringLiteral("/no-bus"));
 }
 
 AppUnderTest::~AppUnderTest()

@@ -2,6 +2,7 @@
 
 #include "tests/harness/AppUnderTest.h"
 #include "tests/harness/PulseServer.h"
+#include "tests/harness/SessionBus.h"
 #include "tests/harness/SettingsFile.h"
 #include "tests/harness/XServer.h"
 
@@ -21,10 +22,18 @@ protected:
     std::unique_ptr<PcmFeeder> feeder;
     std::unique_ptr<AppUnderTest> app;
 
+    SessionBus bus; // a private session bus, for tests of the program on one
+
     void startDisplay()
     {
         QString error;
         QVERIFY2(x.start(&error), qPrintable(error));
+    }
+    void startDisplayAndBus()
+    {
+        startDisplay();
+        QString error;
+        QVERIFY2(bus.start(&error), qPrintable(error));
     }
 
     // quality: the recording quality the program starts with (see storeQuality), 0 for none.
@@ -37,6 +46,13 @@ protected:
         app = std::make_unique<AppUnderTest>(pulse->environment(x.environment()));
         if (quality != 0)
             storeQuality(quality);
+    }
+
+    // The same, the program on the test's session bus.
+    void startSoundAndProgramOnBus(int quality)
+    {
+        startSoundAndProgram(quality);
+        app->environment() = bus.environment(app->environment());
     }
 
     // The recording quality the program starts with: 1 High, 2 Mid, 3 Low.
@@ -65,6 +81,12 @@ protected:
     bool capturing() const
     {
         return pulse->recordingStreams().contains(QLatin1String("Corked: no"));
+    }
+    // Whether the program's capture stream is gone or corked (paused).
+    bool captureHeld() const
+    {
+        const QString streams = pulse->recordingStreams();
+        return streams.isEmpty() || !streams.contains(QLatin1String("Corked: no"));
     }
     void startRecording()
     {

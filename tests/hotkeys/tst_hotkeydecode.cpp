@@ -76,6 +76,27 @@ private slots:
         QCOMPARE(virtualKeyFromQtKey(Qt::Key_Return), std::nullopt);
         QCOMPARE(keysymFromVirtualKey(0x0d), std::nullopt);
     }
+    void shortcutTriggerForThePortal_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("virtualKey");
+        QTest::addColumn<QString>("trigger"); // empty: none
+        QTest::newRow("Ctrl+R") << 0x2 << int('R') << "CTRL+R";
+        QTest::newRow("Ctrl+Shift+F1") << 0x6 << 0x70 << "CTRL+SHIFT+F1";
+        QTest::newRow("Alt+Win+7") << 0x9 << int('7') << "ALT+LOGO+7";
+        QTest::newRow("F12 alone") << 0 << 0x7B << "F12";
+        QTest::newRow("Escape") << 0x2 << 0x1B << "";
+    }
+
+    void shortcutTriggerForThePortal()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(int, virtualKey);
+        QFETCH(QString, trigger);
+        QCOMPARE(
+            shortcutTriggerFromHotKey(quint16(modifiers), quint16(virtualKey)).value_or(QString()),
+            trigger);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestHotKeyDecode)

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTextStream>
 
-QString desktopEntryValue(const QString& path, const QString& key)
+QString desktopEntryValue(const QString& path, const QString& key, const QString& group)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -13,7 +13,7 @@ QString desktopEntryValue(const QString& path, const QString& key)
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
         if (line.startsWith(QLatin1Char('[')))
-            inEntry = line == QLatin1String("[Desktop Entry]");
+            inEntry = line == u'[' + group + u']';
         else if (inEntry && line.section(QLatin1Char('='), 0, 0).trimmed() == key)
             return line.section(QLatin1Char('='), 1).trimmed();
     }

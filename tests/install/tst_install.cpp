@@ -127,6 +127,40 @@ private slots:
             QVERIFY2(categories.contains(QLatin1String(category)), category);
     }
 
+    // A launcher or dock offers Record and Stop, sent to the running recorder.
+    void desktopActionsSendTheCommands_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("exec");
+        QTest::newRow("record") << "record"
+                                << "录音"
+                                << "sonvelle --record";
+        QTest::newRow("stop") << "stop"
+                              << "停止"
+                              << "sonvelle --stop";
+    }
+
+    void desktopActionsSendTheCommands()
+    {
+        QFETCH(QString, action);
+        const QStringList actions = desktopEntryValue(desktopEntry(), QStringLiteral("Actions"))
+                                        .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        QVERIFY2(actions.contains(action), qPrintable(actions.join(u';')));
+        const QString group = QStringLiteral("Desktop Action ") + action;
+        QTEST(desktopEntryValue(desktopEntry(), QStringLiteral("Name"), group), "name");
+        QTEST(desktopEntryValue(desktopEntry(), QStringLiteral("Exec"), group), "exec");
+    }
+
+    void installedRecorderListsItsCommands()
+    {
+        const Finished help =
+            runTool(installed(QStringLiteral("bin/sonvelle")), {QStringLiteral("--help")});
+        QVERIFY2(help.exitCode == 0, qPrintable(help.output));
+        for (const char* option : {"--record", "--pause", "--stop", "--toggle"})
+            QVERIFY2(help.output.contains(QLatin1String(option)), qPrintable(help.output));
+    }
+
     void metainfoValidates()
     {
         // Strict: infos and warnings fail too; only pedantic remarks pass.

@@ -1,0 +1,97 @@
+#include "app/ProgramArguments.h"
+
+namespace
+{
+
+// Qt's own options, taken by the application object: with a value, and without.
+const QStringList QtOptionsWithValue = {
+    QStringLiteral("platform"),      QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"), QStringLiteral("plugin"),
+    QStringLiteral("qmljsdebugger"), QStringLiteral("qwindowgeometry"),
+    QStringLiteral("qwindowicon"),   QStringLiteral("qwindowtitle"),
+    QStringLiteral("session"),       QStringLiteral("display"),
+    QStringLiteral("geometry"),      QStringLiteral("title"),
+    QStringLiteral("name"),          QStringLiteral("style"),
+    QStringLiteral("stylesheet"),    QStringLiteral("dialogs"),
+};
+const QStringList QtFlags = {
+    QStringLiteral("reverse"), QStringLiteral("nograb"),      QStringLiteral("dograb"),
+    QStringLiteral("sync"),    QStringLiteral("widgetcount"), QStringLiteral("visual"),
+};
+
+// "-name", "--name" or either with "=value": the bare name and whether a value was attached.
+QString optionName(const QString& arg, bool* attached)
+{
+    QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
+    const qsizetype equals = name.indexOf(u'=');
+    *attached = equals >= 0;
+    return *attached ? name.left(equals) : name;
+}
+
+} // namespace
+
+ProgramArguments parseProgramArguments(const QStringList& args)
+{
+    ProgramArguments parsed;
+    auto fail = [&parsed](const QString& error) {
+        parsed.mode = ProgramArguments::Mode::Error;
+        parsed.error = error;
+        return parsed;
+    };
+    bool help = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            help = true;
+            continue;
+        }
+        if (arg.startsWith(QLatin1String("--"))) {
+            if (const auto command = remoteCommandFromName(arg.mid(2))) {
+                if (parsed.mode == ProgramArguments::Mode::Command && parsed.command != *command)
+                    return fail(QStringLiteral("一次只能给出一个命令：%1 和 --%2")
+                                    .arg(arg, remoteCommandName(parsed.command)));
+                parsed.mode = ProgramArguments::Mode::Command;
+                parsed.command = *command;
+                continue;
+            }
+        }
+        if (!arg.startsWith(u'-') || arg == u'-' || arg == QLatin1String("--"))
+            return fail(QStringLiteral("多余的参数“%1”").arg(arg));
+        bool attached = false;
+        const QString name = optionName(arg, &attached);
+        if (QtOptionsWithValue.contains(name)) {
+            if (!attached && ++i >= args.size())
+                return fail(QStringLiteral("%1 后面缺少值").arg(arg));
+            continue;
+        }
+        if (QtFlags.contains(name) && !attached)
+            continue;
+        return fail(QStringLiteral("未知选项“%1”").arg(arg));
+    }
+    if (help)
+        parsed.mode = ProgramArguments::Mode::Help;
+    return parsed;
+}
+
+QString programHelpText()
+{
+    return QStringLiteral(
+        "用法：sonvelle [Qt 选项]\n"
+        "      sonvelle --record | --pause | --stop | --toggle\n"
+        "\n"
+        "不带命令时打开录音机窗口（Vexa 录音机）。\n"
+        "带一个命令时，把命令交给正在运行的录音机并立即返回；命令与全局热键的作用相同，\n"
+        "录音机当前状态不允许的命令被忽略。可以在桌面的键盘设置中把这些命令绑定到快捷键。\n"
+        "\n"
+        "命令：\n"
+        "  --record   录音（Ctrl+R）；没有录音机在运行时启动一个并开始录音\n"
+        "  --pause    暂停，或继续已暂停的录音（Ctrl+P）\n"
+        "  --stop     停止并保存（Ctrl+S）\n"
+        "  --toggle   空闲时录音，否则停止并保存；没有录音机在运行时启动一个并开始录音\n"
+        "  -h, --help 显示本说明\n"
+        "\n"
+        "Qt 程序通用的选项（例如 -platform NAME）照常有效。\n"
+        "\n"
+        "退出状态：0 成功；1 命令没有送达录音机（--pause、--stop 时没有录音机在运行）；\n"
+        "2 命令行有误。\n");
+}

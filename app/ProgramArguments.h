@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/RemoteCommand.h"
+
+#include <QString>
+#include <QStringList>
+
+// sonvelle [--record | --pause | --stop | --toggle] [Qt options]
+struct ProgramArguments {
+    enum class Mode { Window, Command, Help, Error };
+    Mode mode = Mode::Window;
+    RemoteCommand command = RemoteCommand::Record; // Mode::Command
+    QString error;                                 // Mode::Error: what is wrong
+};
+
+// arguments without the program's name. The options every Qt program takes (-platform NAME,
+// -style NAME, ...) are let through for the application object.
+[[nodiscard]] ProgramArguments parseProgramArguments(const QStringList& arguments);
+QString programHelpText();

@@ -1,0 +1,145 @@
+// sonvelle --record, --pause, --stop and --toggle, sent from another process to the real
+// recorder over a private session bus, with a private X display and sound server.
+#include "tests/harness/SoundAppTest.h"
+#include "tests/harness/SoundChecks.h"
+#include "tests/harness/WavTestFiles.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+// Sends a command to the recorder, failing the test function unless it arrived.
+#define SEND(option)                                                                               \
+    do {                                                                                           \
+        const QString why = send(QStringLiteral(option));                                          \
+        QVERIFY2(why.isEmpty(), qPrintable(why));                                                  \
+    } while (false)
+
+namespace
+{
+constexpr int Deadline = 20000;
+
+struct Finished {
+    int exitCode = -1;
+    QString errors;
+    qint64 ms = 0;
+};
+} // namespace
+
+class TestE2eRemote : public SoundAppTest
+{
+    Q_OBJECT
+
+    // Runs `sonvelle args` on the test's display and bus beside the recorder and waits for it.
+    Finished sonvelle(const QStringList& args)
+    {
+        QProcess process;
+        process.setProcessEnvironment(app->environment());
+        QElapsedTimer clock;
+        clock.start();
+        process.start(QStringLiteral(SONVELLE_EXECUTABLE), args);
+        if (!process.waitForFinished(Deadline)) {
+            process.kill();
+            process.waitForFinished();
+            return {};
+        }
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromLocal8Bit(process.readAllStandardError()), clock.elapsed()};
+    }
+
+    // Sends the command; what went wrong, or nothing when it reached the recorder and the
+    // sender came back at once.
+    QString send(const QString& option)
+    {
+        const Finished sent = sonvelle({option});
+        if (sent.exitCode != 0)
+            return option + QStringLiteral(" exited with %1: ").arg(sent.exitCode) + sent.errors;
+        if (sent.ms >= 3000)
+            return option + QStringLiteral(" took %1 ms").arg(sent.ms);
+        return {};
+    }
+
+private slots:
+    void initTestCase() { startDisplayAndBus(); }
+
+    void init() { startSoundAndProgramOnBus(1); }
+
+    void cleanup() { endSoundAndProgram(); }
+
+    void recordPauseAndStopReachTheRunningRecorder()
+    {
+        QVERIFY(app->start());
+        SEND("--record");
+        QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
+        feed(sineTone(440), 1.0);
+        QVERIFY(waitForSound(recording(1), Deadline, 0.9).valid);
+
+        SEND("--pause");
+        QVERIFY(waitUntil([&] { return captureHeld(); }, Deadline));
+        SEND("--pause");
+        QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
+
+        SEND("--stop");
+        QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!")));
+    }
+
+    void toggleTwiceMakesOneCompleteFile()
+    {
+        QVERIFY(app->start());
+        SEND("--toggle");
+        QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
+        feed(sineTone(440), 1.0);
+        QVERIFY(waitForSound(recording(1), Deadline, 0.9).valid);
+        SEND("--toggle");
+        QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!")));
+
+        const WavContent wav = readWav(recording(1));
+        QVERIFY(wav.valid);
+        QVERIFY2(wav.seconds() >= 0.9, qPrintable(QString::number(wav.seconds())));
+        QVERIFY(!QFile::exists(recording(2)));
+        QVERIFY(waitUntil([&] { return captureHeld(); }, Deadline));
+    }
+
+    // With no recorder running, --record and --toggle start one that records; it then takes
+    // the commands that follow.
+    void startsARecorderWhenNoneRuns_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("--record") << "--record";
+        QTest::newRow("--toggle") << "--toggle";
+    }
+
+    void startsARecorderWhenNoneRuns()
+    {
+        QFETCH(QString, option);
+        QVERIFY(app->start({option}));
+        QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
+        feed(sineTone(440), 1.0);
+        QVERIFY(waitForSound(recording(1), Deadline, 0.9).valid);
+        QVERIFY(waitUntil([&] { return sonvelle({"--stop"}).exitCode == 0; }, Deadline));
+        QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!")));
+    }
+
+    void commandsThatFindNoRecorderSaySo_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("--stop") << QStringList{"--stop"} << 1 << "没有正在运行的录音机";
+        QTest::newRow("--pause") << QStringList{"--pause"} << 1 << "没有正在运行的录音机";
+        QTest::newRow("unknown option") << QStringList{"--recrod"} << 2 << "未知选项“--recrod”";
+    }
+
+    void commandsThatFindNoRecorderSaySo()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, error);
+        const Finished finished = sonvelle(args);
+        QTEST(finished.exitCode, "exitCode");
+        QVERIFY2(finished.errors.contains(error), qPrintable(finished.errors));
+        QVERIFY(!app->running());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestE2eRemote)
+#include "tst_e2e_remote.moc"
