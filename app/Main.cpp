@@ -4,6 +4,7 @@
 #include "platform/ImagePanel.h"
 #include "platform/MediaPlayer.h"
 #include "platform/ProgramDirectory.h"
+#include "platform/PulseSourceList.h"
 #include "platform/SkinControls.h"
 #include "platform/SkinForm.h"
 #include "platform/Tag.h"
@@ -14,6 +15,7 @@
 #include "settings/SaveAsCommand.h"
 #include "ui/ExternalPrograms.h"
 #include "ui/OutputVolume.h"
+#include "ui/RecordSourceMenu.h"
 #include "ui/Skins.h"
 
 #include <QApplication>
@@ -78,6 +80,13 @@ void TFrmMain::FormCreate()
     iFileName->setText(sEdtPath->text());
     applyStoredSkin(*sFrmMain);
     qualityButton(restoredQuality(GetQuality()))->setChecked(true);
+    const RecordSource source = RecordSource::fromSetting(GetRecordSource());
+    recordSource_->setChosen(source);
+    session_->setRecordSource(source);
+    inputs_ = std::make_unique<PulseSourceList>();
+    connect(inputs_.get(), &PulseSourceList::inputsChanged, recordSource_,
+            &RecordSourceMenu::setInputs);
+    inputs_->start();
 }
 
 QRadioButton* TFrmMain::qualityButton(const QualityPreset& preset) const
@@ -252,6 +261,13 @@ void TFrmMain::BlueGlass1Click()
 void TFrmMain::ProTein1Click()
 {
     chooseSkin(*this, *sFrmMain, TsuiUIStyle::Protein);
+}
+// Kept only once stored: a refused write leaves the choice as it was.
+void TFrmMain::RecordSourcePicked(const RecordSource& source)
+{
+    SetRecordSource(source.setting());
+    recordSource_->setChosen(source);
+    session_->setRecordSource(source);
 }
 void TFrmMain::About1Click()
 {

@@ -15,6 +15,9 @@ class QRadioButton;
 class QSlider;
 class QTimer;
 class GlobalHotKeys;
+class PulseSourceList;
+struct RecordSource;
+class RecordSourceMenu;
 enum class HotKeyAction;
 class RecordingSession;
 class SaveAsCommand;
@@ -84,6 +87,7 @@ public slots:
     void Website1Click();
     void Support1Click();
     void About1Click();
+    void RecordSourcePicked(const RecordSource& source);
 
     // True when no command for the sound device is under way or waiting.
     bool isSettled() const;
@@ -117,5 +121,7 @@ private:
     std::unique_ptr<GlobalHotKeys> hotKeys_;
     std::unique_ptr<RecordingSession> session_;
     std::unique_ptr<SaveAsCommand> saveAs_;
+    RecordSourceMenu* recordSource_ = nullptr;
+    std::unique_ptr<PulseSourceList> inputs_;
     bool centred_ = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/RecordSource.h"
 #include "platform/WavFile.h"
 
 #include <QObject>
@@ -22,8 +23,9 @@ public:
 class MediaDeviceSession;
 
 // The one sound device of the recorder, used both to record into a WAV file and to play a
-// file back. Recording captures the desktop's default input; playback goes to the default
-// output. Everything runs off the window thread; the calls here only issue commands.
+// file back. Recording captures the chosen source (the desktop's default input unless set);
+// playback goes to the default output. Everything runs off the window thread; the calls here only
+// issue commands.
 class TMediaPlayer : public QObject
 {
     Q_OBJECT
@@ -51,6 +53,8 @@ public:
     // The most sound data a recorded file takes: a 32-bit WAV's own limit unless lowered.
     // Applies from the next Open.
     void setFileDataLimit(quint32 bytes) { dataLimit_ = bytes; }
+    // What recordings capture. Applies from the next Open.
+    void setRecordSource(const RecordSource& source) { source_ = source; }
 
     // A recording whose file reached the limit: that file is complete, and capture goes on
     // into memory until continueRecording names the next file.
@@ -79,5 +83,6 @@ private:
     TMPDeviceTypes deviceType_ = TMPDeviceTypes::dtAutoSelect;
     QString fileName_;
     quint32 dataLimit_ = 0xFFFFFFFFu;
+    RecordSource source_;
     std::unique_ptr<MediaDeviceSession> session_;
 };

@@ -216,12 +216,14 @@ void RecordingSession::startRecording()
     struct Attempt {
         Numbering numbers;
         const QualityPreset* preset;
+        RecordSource source;
         std::optional<Rollover> rollover;
         QString completed; // the recording this one ends
         QString file;
         bool created = false;
     };
-    auto a = std::make_shared<Attempt>(Attempt{numbering(), checkedPreset(c_), {}, {}, {}});
+    auto a =
+        std::make_shared<Attempt>(Attempt{numbering(), checkedPreset(c_), source_, {}, {}, {}});
     // No file it made without sound stays behind.
     auto cleanUp = [a](TMediaPlayer& device) {
         device.Close();
@@ -255,6 +257,7 @@ void RecordingSession::startRecording()
                     a->created = true;
                     device.setDeviceType(TMPDeviceTypes::dtAutoSelect);
                     device.setFileName(a->file);
+                    device.setRecordSource(a->source);
                     device.Open();
                     device.StartRecording();
                 },

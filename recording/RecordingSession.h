@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/RecordSource.h"
 #include "recording/DeviceCommands.h"
 
 #include <QObject>
@@ -58,6 +59,8 @@ public:
     void stop();
     void play();
     void tick();
+    // What the next Record captures.
+    void setRecordSource(const RecordSource& source) { source_ = source; }
 
     State state() const { return state_; }
     // True while a command is under way or waits for its turn, or the device has work of the
@@ -109,6 +112,7 @@ private:
     RecordingControls c_;
     TMediaPlayer& device_;
     State state_ = State::Idle;
+    RecordSource source_;
     QString recordingFile_; // the file being recorded and not yet listed
     std::deque<std::function<void()>> waiting_;
     bool running_ = false;
