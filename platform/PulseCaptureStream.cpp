@@ -68,15 +68,19 @@ QString PulseCaptureStream::start()
     pa_buffer_attr attr{};
     attr.maxlength = quint32(-1);
     attr.fragsize = quint32(pa_usec_to_bytes(FragmentUsec, &sampleFormat));
-    // Neither the default input nor the system sound is fixed to a device (no DONT_MOVE): the
-    // follower moves the stream when the desktop's default changes.
+    // Neither the default input nor the system sound is fixed to a device: the follower moves
+    // the stream when the desktop's default changes. A chosen input is, so that the server
+    // moves it nowhere else (it would, were the input the default one), not even when the
+    // input goes away: the recording ends there.
     QByteArray device;
     auto follow = PulseDefaultFollower::Target::DefaultInput;
+    auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
     switch (source_.kind) {
     case RecordSource::Kind::Device:
         if (const QString error = deviceMissing(); !error.isEmpty())
             return error;
         device = source_.device.toUtf8();
+        flags = pa_stream_flags_t(flags | PA_STREAM_DONT_MOVE);
         break;
     case RecordSource::Kind::System:
         device = QByteArrayLiteral("@DEFAULT_MONITOR@");
@@ -88,7 +92,7 @@ QString PulseCaptureStream::start()
     }
     const QString error = stream_->waitUntilRunning(
         pa_stream_connect_record(stream_->get(), device.isNull() ? nullptr : device.constData(),
-                                 &attr, PA_STREAM_ADJUST_LATENCY),
+                                 &attr, flags),
         QStringLiteral("the sound input cannot be opened"));
     if (error.isEmpty() && source_.kind != RecordSource::Kind::Device)
         follower_ = std::make_unique<PulseDefaultFollower>(connection_, stream_->get(), follow);

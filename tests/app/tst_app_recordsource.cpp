@@ -1,5 +1,6 @@
 // 选项 ▸ 录音来源 against a private sound server: its entries, what picking one stores, what a
-// stored value checks, and the inputs followed as they come and go.
+// stored value checks, the inputs followed as they come and go, and what a recording records
+// from when the desktop's default input changes.
 #include "settings/OPerateRegistry.h"
 #include "tests/session/SessionTestKit.h"
 
@@ -52,6 +53,21 @@ class TestRecordSource : public WindowSoundTest
                     QStringLiteral("file=") + home.filePath(name + QStringLiteral(".fifo")),
                     QStringLiteral("source_properties=device.description=") + description})
             .trimmed();
+    }
+
+    // The server's number of a source, and of the source the window's recording stream reads.
+    QString sourceIndex(const QString& name) const
+    {
+        for (const QString& line : pulse.pactl({"list", "short", "sources"}).split(u'\n'))
+            if (line.section(u'\t', 1, 1) == name)
+                return line.section(u'\t', 0, 0);
+        return {};
+    }
+    QPair<QString, QString> recordingStream() const
+    {
+        const QString streams = pulse.recordingStreams();
+        return {streams.section(QStringLiteral("Source Output #"), 1).section(u'\n', 0, 0),
+                streams.section(QStringLiteral("Source: "), 1).section(u'\n', 0, 0)};
     }
 
 private slots:
@@ -175,6 +191,43 @@ private slots:
         for (QAction* a : sourceMenu()->actions())
             QCOMPARE(a->isChecked(), a->text() == QLatin1String("USB-Mic"));
         QVERIFY(!pulse.pactl({QStringLiteral("unload-module"), module}).isNull());
+    }
+
+    void recordingFollowsTheDefaultInputOnly_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("default input") << ""
+                                       << "second_in";
+        QTest::newRow("chosen input") << input << input;
+    }
+
+    // The default input switched mid-recording: a recording of the default input goes on in
+    // the same stream from the new one; a recording of a chosen input stays on it.
+    void recordingFollowsTheDefaultInputOnly()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, after);
+        const QString module = addInput(QStringLiteral("second_in"), QStringLiteral("USB-Mic"));
+        QVERIFY(!module.isEmpty());
+        SetRecordSource(stored);
+        openWindow();
+        setNumberingBase(*w, out.filePath(QStringLiteral("follow.wav")));
+        w->sBtnRecord->click();
+        settle(*w);
+        QTRY_VERIFY_WITH_TIMEOUT(capturing(), 20000);
+        const QPair<QString, QString> before = recordingStream();
+        QCOMPARE(before.second, sourceIndex(input));
+        QVERIFY(!pulse.pactl({"set-default-source", "second_in"}).isNull());
+        QTRY_COMPARE_WITH_TIMEOUT(recordingStream().second, sourceIndex(after), 20000);
+        QCOMPARE(recordingStream().first, before.first);
+        QVERIFY(capturing());
+        w->sBtnStop->click();
+        settle(*w);
+        QVERIFY2(w->windowTitle().endsWith(QLatin1String("  Saved!")),
+                 qPrintable(w->windowTitle()));
+        QVERIFY(!pulse.pactl({"set-default-source", input}).isNull());
+        QVERIFY(!pulse.pactl({"unload-module", module}).isNull());
     }
 };
 
