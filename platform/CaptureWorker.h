@@ -25,7 +25,7 @@ class CaptureWorker : public QObject
 {
     Q_OBJECT
 public:
-    CaptureWorker(std::unique_ptr<WavAppender> file, RecordSource source);
+    explicit CaptureWorker(std::unique_ptr<WavAppender> file, RecordSource source = {});
     ~CaptureWorker() override;
 
     QString start(); // starts capturing, or resumes a paused capture; returns why it cannot
