@@ -229,6 +229,24 @@ private slots:
         QVERIFY(!pulse.pactl({"set-default-source", input}).isNull());
         QVERIFY(!pulse.pactl({"unload-module", module}).isNull());
     }
+
+    // The server gone, the chosen input is no longer there; a new server is found by the next
+    // start of the window.
+    void noServerNoInputs()
+    {
+        SetRecordSource(input);
+        openWindow();
+        QTRY_COMPARE(checkedEntries(), QStringList{"RecordDevice1"});
+        pulse.stop();
+        QTRY_COMPARE(checkedEntries(), QStringList{"RecordMissing1"});
+        QCOMPARE(entryTexts(), (QStringList{"默认输入", input + QStringLiteral("（未连接）"),
+                                            "系统声音", "麦克风 + 系统声音"}));
+        QString error;
+        QVERIFY2(pulse.start(&error), qPrintable(error));
+        w.reset();
+        openWindow();
+        QTRY_COMPARE(checkedEntries(), QStringList{"RecordDevice1"});
+    }
 };
 
 QTEST_MAIN(TestRecordSource)

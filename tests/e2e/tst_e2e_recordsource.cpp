@@ -107,11 +107,7 @@ class TestE2eRecordSource : public SoundAppTest
     }
 
 private slots:
-    void initTestCase()
-    {
-        startDisplay();
-        QVERIFY(dir.isValid());
-    }
+    void initTestCase() { startDisplay(); }
     void init()
     {
         startSoundAndProgram();
