@@ -31,7 +31,8 @@ PulseCaptureStream::~PulseCaptureStream()
     connection_.disconnect();
 }
 
-// The lock held: why the chosen input cannot be recorded from, when it is not there.
+// The lock held: why the chosen input cannot be recorded from, when it is not there. The
+// monitor of an output is no input: the menu never offers one.
 QString PulseCaptureStream::deviceMissing()
 {
     bool found = false;
@@ -39,7 +40,7 @@ QString PulseCaptureStream::deviceMissing()
     const bool answered = connection_.finish(pa_context_get_source_info_by_name(
         connection_.context(), name.constData(),
         [](pa_context*, const pa_source_info* info, int eol, void* found) {
-            if (eol == 0 && info)
+            if (eol == 0 && info && info->monitor_of_sink == PA_INVALID_INDEX)
                 *static_cast<bool*>(found) = true;
         },
         &found));

@@ -29,6 +29,8 @@ PulseDefaultFollower::PulseDefaultFollower(PulseConnection& connection, pa_strea
         },
         this);
     letGo(pa_context_subscribe(context_, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr));
+    // A change while the stream was being opened counts too.
+    letGo(pa_context_get_server_info(context_, &PulseDefaultFollower::onServer, this));
 }
 
 PulseDefaultFollower::~PulseDefaultFollower()

@@ -38,7 +38,7 @@ void PulseSourceList::start()
 void PulseSourceList::connected()
 {
     pa_context* context = connection_->context();
-    connection_->onBroken([this] { emit inputsChanged({}); });
+    connection_->onBroken([this] { emit inputsChanged(listed_ = {}); });
     pa_context_set_subscribe_callback(
         context,
         [](pa_context*, pa_subscription_event_type_t, quint32, void* self) {
@@ -78,8 +78,12 @@ void PulseSourceList::onSource(pa_context*, const pa_source_info* info, int eol,
         return;
     }
     me->refreshing_ = false;
-    if (eol > 0)
-        emit me->inputsChanged(std::exchange(me->gathering_, {}));
+    // Most changes of a source (it starts or stops running, its volume) leave the list as it
+    // was: the window hears of those not at all.
+    if (eol > 0 && me->gathering_ != me->listed_) {
+        me->listed_ = me->gathering_;
+        emit me->inputsChanged(me->listed_);
+    }
     if (std::exchange(me->changedMeanwhile_, false))
         me->refresh();
 }

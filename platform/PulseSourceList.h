@@ -45,6 +45,7 @@ private:
     std::unique_ptr<PulseConnection> connection_;
     // On the loop's thread only:
     QList<SoundInput> gathering_;
+    QList<SoundInput> listed_; // as last reported
     bool refreshing_ = false;
     bool changedMeanwhile_ = false;
 };

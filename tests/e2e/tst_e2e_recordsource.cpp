@@ -187,10 +187,18 @@ private slots:
         QVERIFY2(quiet < wav.rate / 100, qPrintable(QStringLiteral("%1 quiet samples").arg(quiet)));
     }
 
+    void missingInputGivesTheRecordError_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::newRow("no such input") << QByteArray("alsa_input.unplugged");
+        QTest::newRow("an output's monitor") << QByteArray("sonvelle_out.monitor");
+    }
+
     // Record's error box, no recording stream, and no file left to grow.
     void missingInputGivesTheRecordError()
     {
-        QVERIFY(writeSettingsFile(app->home(), settings("alsa_input.unplugged")));
+        QFETCH(QByteArray, source);
+        QVERIFY(writeSettingsFile(app->home(), settings(source)));
         QVERIFY(app->start());
         app->key(QStringLiteral("ctrl+r"));
         QVERIFY(waitUntil(
