@@ -7,12 +7,14 @@
 #include "platform/hotkeys/GlobalHotKeys.h"
 #include "platform/hotkeys/HotKeyDecode.h"
 #include "platform/sound/MediaPlayer.h"
+#include "platform/sound/PulseSourceList.h"
 #include "recording/MediaPlayerDevice.h"
 #include "recording/RecordingSession.h"
 #include "settings/OPerateRegistry.h"
 #include "settings/OutputPath.h"
 #include "settings/QualitySetting.h"
 #include "ui/ExternalPrograms.h"
+#include "ui/RecordSourceMenu.h"
 #include "ui/Tag.h"
 #include "ui/dialogs/SaveAsCommand.h"
 #include "ui/skin/ImagePanel.h"
@@ -88,6 +90,13 @@ void TFrmMain::FormCreate(HotKeyBackend hotKeys)
     const QualityPreset& quality = restoredQuality(GetQuality());
     qualityButton(quality)->setChecked(true);
     session_->setQuality(quality);
+    const RecordSource source = RecordSource::fromSetting(GetRecordSource());
+    recordSource_->setChosen(source);
+    session_->setRecordSource(source);
+    inputs_ = std::make_unique<PulseSourceList>();
+    connect(inputs_.get(), &PulseSourceList::inputsChanged, recordSource_,
+            &RecordSourceMenu::setInputs);
+    inputs_->start();
     watchRecordings();
 }
 
@@ -288,6 +297,13 @@ void TFrmMain::BlueGlass1Click()
 void TFrmMain::ProTein1Click()
 {
     chooseSkin(*this, *sFrmMain, TsuiUIStyle::Protein);
+}
+// Kept only once stored: a refused write leaves the choice as it was.
+void TFrmMain::RecordSourcePicked(const RecordSource& source)
+{
+    SetRecordSource(source.setting());
+    recordSource_->setChosen(source);
+    session_->setRecordSource(source);
 }
 void TFrmMain::About1Click()
 {

@@ -15,6 +15,9 @@ class QRadioButton;
 class QSlider;
 class QTimer;
 class GlobalHotKeys;
+class PulseSourceList;
+struct RecordSource;
+class RecordSourceMenu;
 enum class HotKeyAction;
 class MediaPlayerDevice;
 class RecordingNotices;
@@ -89,6 +92,7 @@ public slots:
     void Website1Click();
     void Support1Click();
     void About1Click();
+    void RecordSourcePicked(const RecordSource& source);
 
     // True when no command for the sound device is under way or waiting.
     bool isSettled() const;
@@ -134,5 +138,7 @@ private:
     std::unique_ptr<SaveAsCommand> saveAs_;
     std::unique_ptr<SleepInhibitor> sleep_;
     std::unique_ptr<RecordingNotices> notices_;
+    RecordSourceMenu* recordSource_ = nullptr;
+    std::unique_ptr<PulseSourceList> inputs_;
     bool centred_ = false;
 };

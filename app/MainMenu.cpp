@@ -1,6 +1,7 @@
 // The menu bar: every entry with its text, its object name and the command behind it.
 #include "app/Application.h"
 #include "app/Main.h"
+#include "ui/RecordSourceMenu.h"
 #include "ui/skin/SkinForm.h"
 
 #include <QMenuBar>
@@ -51,10 +52,13 @@ void TFrmMain::buildMenu()
 
     sMenu = new QMenuBar;
     sMenu->setObjectName(QStringLiteral("sMenu"));
+    QMenu* options = nullptr;
     for (const Menu& m : menus) {
         QMenu* menu = sMenu->addMenu(QString::fromUtf8(m.text));
         menu->setObjectName(QLatin1String(m.name));
         menu->menuAction()->setObjectName(QLatin1String(m.name));
+        if (qstrcmp(m.name, "Options1") == 0)
+            options = menu;
         for (const Entry& e : m.entries) {
             QAction* action = menu->addAction(QString::fromUtf8(e.text));
             action->setObjectName(QLatin1String(e.name));
@@ -62,5 +66,13 @@ void TFrmMain::buildMenu()
                     guarded([this, command = e.command] { (this->*command)(); }));
         }
     }
+    // 选项 ▸ 录音来源: its entries follow the sound server's inputs (see FormCreate).
+    QMenu* sources = options->addMenu(QStringLiteral("录音来源"));
+    sources->setObjectName(QStringLiteral("RecordSource1"));
+    sources->menuAction()->setObjectName(QStringLiteral("RecordSource1"));
+    recordSource_ = new RecordSourceMenu(sources);
+    connect(recordSource_, &RecordSourceMenu::picked, this, [this](const RecordSource& source) {
+        guarded([this, source] { RecordSourcePicked(source); })();
+    });
     sFrmMain->setMenu(sMenu);
 }

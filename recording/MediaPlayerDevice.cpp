@@ -19,6 +19,10 @@ void MediaPlayerDevice::open(const QString& fileName)
     player_.Open();
 }
 
+void MediaPlayerDevice::setRecordSource(const RecordSource& source)
+{
+    player_.setRecordSource(source);
+}
 void MediaPlayerDevice::startRecording()
 {
     player_.StartRecording();

@@ -12,6 +12,7 @@ public:
     explicit MediaPlayerDevice(TMediaPlayer& player, QObject* parent = nullptr);
 
     void open(const QString& fileName) override;
+    void setRecordSource(const RecordSource& source) override;
     void startRecording() override;
     void pause() override;
     void resume() override;

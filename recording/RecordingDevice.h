@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sound/RecordSource.h"
 #include "platform/sound/WavFile.h"
 
 #include <QObject>
@@ -23,6 +24,8 @@ public:
         WavLayout format; // what the next file must hold
     };
 
+    // What the recordings of the files opened from now on capture.
+    virtual void setRecordSource(const RecordSource& source) = 0;
     virtual void open(const QString& fileName) = 0; // closes whatever is open first
     virtual void startRecording() = 0;              // records at the end of the file
     virtual void pause() = 0;

@@ -20,6 +20,7 @@ struct RecordingSession::Attempt {
     QString completed; // the recording this one ends
     QString file;
     bool created = false;
+    RecordSource source;
 };
 
 RecordingSession::RecordingSession(RecordingDevice& device, SessionLimits limits)
@@ -134,7 +135,7 @@ void RecordingSession::record()
 
 void RecordingSession::startRecording()
 {
-    auto a = std::make_shared<Attempt>(Attempt{numbering(), quality_, {}, {}, {}});
+    auto a = std::make_shared<Attempt>(Attempt{numbering(), quality_, {}, {}, {}, false, source_});
     // First the recording in progress is completed, which may take the disk a while...
     commands_.onDevice(
         limits_.disk,
@@ -161,6 +162,7 @@ void RecordingSession::startRecording()
                     createNextFile(a->numbers.base, a->numbers.counter, a->preset->channels,
                                    a->preset->bitsPerSample, a->preset->sampleRate, a->file);
                     a->created = true;
+                    device.setRecordSource(a->source);
                     device.open(a->file);
                     device.startRecording();
                 },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sound/RecordSource.h"
 #include "recording/QualityPreset.h"
 #include "recording/SessionCommands.h"
 
@@ -61,6 +62,8 @@ public:
     void setOutputBase(const QString& base) { base_ = base; }
     void setCounter(int counter) { counter_ = counter; }
     void setCurrentFile(const QString& fileName) { currentFile_ = fileName; }
+    // What the next Record captures.
+    void setRecordSource(const RecordSource& source) { source_ = source; }
 
     State state() const { return state_; }
     int counter() const { return counter_; }
@@ -122,5 +125,6 @@ private:
     QString recordingFile_; // the file being recorded and not yet completed
     int elapsed_ = 0;
     bool playing_ = false;
+    RecordSource source_;      // what the next Record captures
     SessionCommands commands_; // last: it ends before anything its commands use
 };

@@ -70,3 +70,13 @@ void SetFilePath(const QString& path)
 {
     writeValue(QStringLiteral("FilePath"), path);
 }
+
+QString GetRecordSource()
+{
+    return readValue<QString>(QStringLiteral("RecordSource"), QString());
+}
+
+void SetRecordSource(const QString& source)
+{
+    writeValue(QStringLiteral("RecordSource"), source);
+}

@@ -2,10 +2,10 @@
 
 #include <QString>
 
-// The recorder's three settings under the current user's key "software\Ardentix\Sonvelle".
+// The recorder's settings under the current user's key "software\Ardentix\Sonvelle".
 // Every call is one self-contained access to the store; nothing is kept in memory.
 //
-// Reads give the default (0, 0, "") when the store, the key or the value is missing, when the
+// Reads give the default (0 or "") when the store, the key or the value is missing, when the
 // store may be read but not written, when it is not a settings file at all, when the value's
 // line cannot be read, and when a value has another type than its own (an integer stored as a
 // string or as hex data, a path stored as a number). A line that cannot be read costs only its
@@ -29,3 +29,6 @@ int GetQuality();
 void SetQuality(int quality);
 QString GetFilePath();
 void SetFilePath(const QString& path);
+// What a recording captures, as RecordSource::fromSetting reads it ("" for the default input).
+QString GetRecordSource();
+void SetRecordSource(const QString& source);

@@ -16,9 +16,9 @@ constexpr int DrainMs = 50;
 constexpr qint64 HeldSeconds = 120;
 } // namespace
 
-CaptureWorker::CaptureWorker(std::unique_ptr<WavAppender> file)
-    : file_(std::move(file)), format_(file_->layout()), dataLimit_(file_->dataLimit()),
-      syncTimer_(new QTimer(this)), drainTimer_(new QTimer(this))
+CaptureWorker::CaptureWorker(std::unique_ptr<WavAppender> file, RecordSource source)
+    : file_(std::move(file)), format_(file_->layout()), source_(std::move(source)),
+      dataLimit_(file_->dataLimit()), syncTimer_(new QTimer(this)), drainTimer_(new QTimer(this))
 {
     drainTimer_->setInterval(DrainMs);
     connect(drainTimer_, &QTimer::timeout, this, &CaptureWorker::takeAvailable);
@@ -45,7 +45,7 @@ QString CaptureWorker::start()
         paused_ = false;
         return {};
     }
-    auto stream = std::make_unique<PulseCaptureStream>(format_);
+    auto stream = std::make_unique<PulseCaptureStream>(format_, source_);
     connect(stream.get(), &PulseCaptureStream::failed, this, &CaptureWorker::abandon);
     connect(stream.get(), &PulseCaptureStream::dropout, this, &CaptureWorker::dropout);
     if (const QString error = stream->start(); !error.isEmpty())

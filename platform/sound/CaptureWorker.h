@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sound/RecordSource.h"
 #include "platform/sound/WavAppender.h"
 
 #include <QByteArray>
@@ -11,7 +12,7 @@
 class PulseCaptureStream;
 class QTimer;
 
-// Captures the default input (see PulseCaptureStream) into a WAV file. Lives on its own
+// Captures the chosen source (see PulseCaptureStream) into a WAV file. Lives on its own
 // thread (see DeviceThread): every method runs there. Sound goes to the file in batches as it
 // arrives, the file's sizes follow each batch, so the file is a valid WAV at every moment, and
 // its data goes to the disk every two seconds. Every batch also passes the further sinks
@@ -24,7 +25,7 @@ class CaptureWorker : public QObject
 {
     Q_OBJECT
 public:
-    explicit CaptureWorker(std::unique_ptr<WavAppender> file);
+    explicit CaptureWorker(std::unique_ptr<WavAppender> file, RecordSource source = {});
     ~CaptureWorker() override;
 
     QString start(); // starts capturing, or resumes a paused capture; returns why it cannot
@@ -66,6 +67,7 @@ private:
 
     std::unique_ptr<WavAppender> file_;
     WavLayout format_;
+    RecordSource source_;
     quint32 dataLimit_;
     QString fullFile_;
     QByteArray held_; // captured and not yet in a file

@@ -14,8 +14,9 @@ namespace
 } // namespace
 
 MediaDeviceSession::MediaDeviceSession(const QString& fileName, bool wavOnly, quint32 dataLimit,
-                                       CaptureReports reports)
-    : fileName_(fileName), dataLimit_(dataLimit), reports_(std::move(reports))
+                                       RecordSource source, CaptureReports reports)
+    : fileName_(fileName), dataLimit_(dataLimit), source_(std::move(source)),
+      reports_(std::move(reports))
 {
     QString error;
     if (wavOnly) {
@@ -49,7 +50,7 @@ void MediaDeviceSession::startRecording()
         }
         file->setDataLimit(dataLimit_);
         capture_ = std::make_unique<DeviceThread<CaptureWorker>>("sonvelle-capture", [&] {
-            auto worker = std::make_unique<CaptureWorker>(std::move(file));
+            auto worker = std::make_unique<CaptureWorker>(std::move(file), source_);
             QObject::connect(
                 worker.get(), &CaptureWorker::failed, worker.get(),
                 [handler = reports_.failed](const QString& reason, const QString& fileName) {

@@ -27,9 +27,10 @@ public:
 
     // wavOnly: read the file as a WAV (".wav" name or a waveform-audio device), which also
     // accepts a header with no samples yet; otherwise libsndfile must decode it.
-    // dataLimit: the most sound data a recorded file takes before the next one is needed.
+    // dataLimit: the most sound data a recorded file takes before the next one is needed;
+    // source: what a recording captures.
     MediaDeviceSession(const QString& fileName, bool wavOnly, quint32 dataLimit,
-                       CaptureReports reports);
+                       RecordSource source, CaptureReports reports);
     ~MediaDeviceSession(); // completes a recording
 
     void startRecording();
@@ -54,6 +55,7 @@ private:
     QString fileName_;
     std::optional<WavLayout> wav_;
     quint32 dataLimit_;
+    RecordSource source_;
     CaptureReports reports_;
     std::unique_ptr<DeviceThread<CaptureWorker>> capture_;
     std::unique_ptr<DeviceThread<PlaybackWorker>> playback_;

@@ -60,7 +60,8 @@ void TMediaPlayer::Open()
         QMetaObject::invokeMethod(
             this, [this] { emit recordingFileFull(); }, Qt::QueuedConnection);
     };
-    session_ = std::make_unique<MediaDeviceSession>(fileName_, wavOnly, dataLimit_, reports);
+    session_ =
+        std::make_unique<MediaDeviceSession>(fileName_, wavOnly, dataLimit_, source_, reports);
 }
 
 std::optional<TMediaPlayer::FullRecording> TMediaPlayer::fullRecording() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sound/DeviceError.h"
+#include "platform/sound/RecordSource.h"
 #include "platform/sound/WavFile.h"
 
 #include <QObject>
@@ -15,8 +16,9 @@ enum class TMPDeviceTypes { dtAutoSelect, dtWaveAudio };
 class MediaDeviceSession;
 
 // The one sound device of the recorder, used both to record into a WAV file and to play a
-// file back. Recording captures the desktop's default input; playback goes to the default
-// output. Everything runs off the window thread; the calls here only issue commands.
+// file back. Recording captures the chosen source (the desktop's default input unless set);
+// playback goes to the default output. Everything runs off the window thread; the calls here only
+// issue commands.
 class TMediaPlayer : public QObject
 {
     Q_OBJECT
@@ -44,6 +46,8 @@ public:
     // The most sound data a recorded file takes: a 32-bit WAV's own limit unless lowered.
     // Applies from the next Open.
     void setFileDataLimit(quint32 bytes) { dataLimit_ = bytes; }
+    // What recordings capture. Applies from the next Open.
+    void setRecordSource(const RecordSource& source) { source_ = source; }
 
     // A recording whose file reached the limit: that file is complete, and capture goes on
     // into memory until continueRecording names the next file.
@@ -72,5 +76,6 @@ private:
     TMPDeviceTypes deviceType_ = TMPDeviceTypes::dtAutoSelect;
     QString fileName_;
     quint32 dataLimit_ = 0xFFFFFFFFu;
+    RecordSource source_;
     std::unique_ptr<MediaDeviceSession> session_;
 };

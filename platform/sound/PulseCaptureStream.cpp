@@ -1,5 +1,6 @@
 #include "platform/sound/PulseCaptureStream.h"
 
+#include "platform/sound/PulseDefaultFollower.h"
 #include "platform/sound/PulseStream.h"
 
 #include <pulse/pulseaudio.h>
@@ -15,14 +16,38 @@ constexpr auto StartLimit = 2000ms;
 
 } // namespace
 
-PulseCaptureStream::PulseCaptureStream(const WavLayout& format, QObject* parent)
-    : QObject(parent), format_(format)
+PulseCaptureStream::PulseCaptureStream(const WavLayout& format, RecordSource source,
+                                       QObject* parent)
+    : QObject(parent), format_(format), source_(std::move(source))
 {
 }
 
 PulseCaptureStream::~PulseCaptureStream()
 {
-    stream_.reset(); // no callback runs after this, while the buffer still exists
+    // No callback runs after this, while the buffer still exists.
+    PulseConnection::Lock lock(connection_);
+    follower_.reset();
+    stream_.reset();
+    connection_.disconnect();
+}
+
+// The lock held: why the chosen input cannot be recorded from, when it is not there. The
+// monitor of an output is no input: the menu never offers one.
+QString PulseCaptureStream::deviceMissing()
+{
+    bool found = false;
+    const QByteArray name = source_.device.toUtf8();
+    const bool answered = connection_.finish(pa_context_get_source_info_by_name(
+        connection_.context(), name.constData(),
+        [](pa_context*, const pa_source_info* info, int eol, void* found) {
+            if (eol == 0 && info && info->monitor_of_sink == PA_INVALID_INDEX)
+                *static_cast<bool*>(found) = true;
+        },
+        &found));
+    if (found)
+        return {};
+    return answered ? QStringLiteral("the sound input \"%1\" is not connected").arg(source_.device)
+                    : QStringLiteral("the sound input cannot be opened: ") + connection_.failure();
 }
 
 QString PulseCaptureStream::start()
@@ -44,9 +69,35 @@ QString PulseCaptureStream::start()
     pa_buffer_attr attr{};
     attr.maxlength = quint32(-1);
     attr.fragsize = quint32(pa_usec_to_bytes(FragmentUsec, &sampleFormat));
-    return stream_->waitUntilRunning(
-        pa_stream_connect_record(stream_->get(), nullptr, &attr, PA_STREAM_ADJUST_LATENCY),
+    // Neither the default input nor the system sound is fixed to a device: the follower moves
+    // the stream when the desktop's default changes. A chosen input is, so that the server
+    // moves it nowhere else (it would, were the input the default one), not even when the
+    // input goes away: the recording ends there.
+    QByteArray device;
+    auto follow = PulseDefaultFollower::Target::DefaultInput;
+    auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
+    switch (source_.kind) {
+    case RecordSource::Kind::Device:
+        if (const QString error = deviceMissing(); !error.isEmpty())
+            return error;
+        device = source_.device.toUtf8();
+        flags = pa_stream_flags_t(flags | PA_STREAM_DONT_MOVE);
+        break;
+    case RecordSource::Kind::System:
+        device = QByteArrayLiteral("@DEFAULT_MONITOR@");
+        follow = PulseDefaultFollower::Target::DefaultOutputMonitor;
+        break;
+    case RecordSource::Kind::MicAndSystem: // the default input, until the mixer records both
+    case RecordSource::Kind::DefaultInput:
+        break;
+    }
+    const QString error = stream_->waitUntilRunning(
+        pa_stream_connect_record(stream_->get(), device.isNull() ? nullptr : device.constData(),
+                                 &attr, flags),
         QStringLiteral("the sound input cannot be opened"));
+    if (error.isEmpty() && source_.kind != RecordSource::Kind::Device)
+        follower_ = std::make_unique<PulseDefaultFollower>(connection_, stream_->get(), follow);
+    return error;
 }
 
 QByteArray PulseCaptureStream::readAll()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sound/PulseConnection.h"
+#include "platform/sound/RecordSource.h"
 #include "platform/sound/WavFile.h"
 
 #include <QByteArray>
@@ -9,10 +10,13 @@
 #include <memory>
 #include <mutex>
 
+class PulseDefaultFollower;
 class PulseStream;
 struct pa_stream;
 
-// A record stream from the sound server's default input, on a server connection of its own,
+// A record stream from the chosen source (see RecordSource): the default input, the monitor of
+// the default output, each following the desktop's default as it changes, or one named
+// input, which must be there when the stream starts. On a server connection of its own,
 // so the next recording works as soon as a server is back. Samples arrive on libpulse's thread and
 // wait in a buffer until the reader takes them; a hole the server reports in the sound arrives as
 // silence of the same length, so the recording's timeline never shortens. failed and dropout are
@@ -21,7 +25,7 @@ class PulseCaptureStream : public QObject
 {
     Q_OBJECT
 public:
-    explicit PulseCaptureStream(const WavLayout& format, QObject* parent = nullptr);
+    PulseCaptureStream(const WavLayout& format, RecordSource source, QObject* parent = nullptr);
     ~PulseCaptureStream() override;
 
     // Connects and waits until the stream runs, for a bounded time (a server that accepts the
@@ -40,9 +44,13 @@ private:
     static void onRead(pa_stream* stream, size_t bytes, void* self);
     static void onOverflow(pa_stream* stream, void* self);
 
+    [[nodiscard]] QString deviceMissing();
+
     WavLayout format_;
+    RecordSource source_;
     PulseConnection connection_;
-    std::unique_ptr<PulseStream> stream_; // goes before the connection
+    std::unique_ptr<PulseStream> stream_; // goes before the connection ends
+    std::unique_ptr<PulseDefaultFollower> follower_;
     std::mutex bufferMutex_;
     QByteArray buffer_;
 };

@@ -5,6 +5,11 @@
 namespace
 {
 
+QString noServer()
+{
+    return QStringLiteral("no sound server: ");
+}
+
 pa_usec_t microseconds(std::chrono::milliseconds limit)
 {
     return pa_usec_t(std::max<std::chrono::milliseconds::rep>(limit.count(), 0)) * PA_USEC_PER_MSEC;
@@ -42,9 +47,8 @@ PulseConnection::~PulseConnection()
     pa_threaded_mainloop_free(loop_);
 }
 
-QString PulseConnection::connect(std::chrono::milliseconds limit)
+QString PulseConnection::begin(std::chrono::milliseconds limit)
 {
-    const QString noServer = QStringLiteral("no sound server: ");
     loop_ = pa_threaded_mainloop_new();
     if (!loop_)
         return QStringLiteral("cannot start the sound server connection");
@@ -55,10 +59,37 @@ QString PulseConnection::connect(std::chrono::milliseconds limit)
     pa_context_set_state_callback(context_, &PulseConnection::onContextState, this);
     setTimeLimit(limit);
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        return noServer + lastError();
-    if (!wait([this] { return pa_context_get_state(context_) == PA_CONTEXT_READY; }))
-        return timedOut_ ? failure() : noServer + lastError();
+        return noServer() + lastError();
     return {};
+}
+
+QString PulseConnection::connect(std::chrono::milliseconds limit)
+{
+    if (const QString error = begin(limit); !error.isEmpty())
+        return error;
+    Lock lock(*this);
+    if (!wait([this] { return pa_context_get_state(context_) == PA_CONTEXT_READY; }))
+        return timedOut_ ? failure() : noServer() + lastError();
+    return {};
+}
+
+void PulseConnection::connectInBackground(std::chrono::milliseconds limit, Settled settled)
+{
+    settled_ = std::move(settled); // the loop does not run yet: nothing else looks at it
+    const QString error = begin(limit);
+    if (!error.isEmpty()) {
+        Lock lock(*this);
+        settle(error);
+    }
+}
+
+void PulseConnection::settle(const QString& error)
+{
+    if (!settled_)
+        return;
+    if (timeLimit_) // no wake-up for nothing
+        pa_context_rttime_restart(context_, timeLimit_, PA_USEC_INVALID);
+    std::exchange(settled_, nullptr)(error);
 }
 
 void PulseConnection::setTimeLimit(std::chrono::milliseconds limit)
@@ -114,9 +145,27 @@ void PulseConnection::wake() const
     pa_threaded_mainloop_signal(loop_, 0);
 }
 
-void PulseConnection::onContextState(pa_context*, void* self)
+void PulseConnection::disconnect()
 {
-    static_cast<PulseConnection*>(self)->wake();
+    settled_ = nullptr;
+    broken_ = nullptr;
+    if (context_)
+        pa_context_disconnect(context_);
+}
+
+void PulseConnection::onContextState(pa_context* context, void* self)
+{
+    auto* me = static_cast<PulseConnection*>(self);
+    me->wake();
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_READY)
+        me->settle({});
+    else if (PA_CONTEXT_IS_GOOD(state))
+        return;
+    else if (me->settled_)
+        me->settle(noServer() + me->lastError());
+    else if (me->broken_)
+        std::exchange(me->broken_, nullptr)();
 }
 
 void PulseConnection::onTimeLimit(pa_mainloop_api*, pa_time_event*, const timeval*, void* self)
@@ -124,4 +173,5 @@ void PulseConnection::onTimeLimit(pa_mainloop_api*, pa_time_event*, const timeva
     auto* me = static_cast<PulseConnection*>(self);
     me->timedOut_ = true;
     me->wake();
+    me->settle(me->failure());
 }

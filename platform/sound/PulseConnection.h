@@ -32,6 +32,14 @@ public:
     // Connects and waits until the server answers, for at most `limit`, which also becomes
     // the deadline of every later wait (see setTimeLimit). Empty once ready, else why not.
     [[nodiscard]] QString connect(std::chrono::milliseconds limit);
+    // Starts connecting and returns at once. `settled` runs once, the lock held, on the loop's
+    // thread (on the caller's when the connection cannot even start): with an empty text
+    // when the server answered, or why it did not within `limit`.
+    using Settled = std::function<void(const QString& error)>;
+    void connectInBackground(std::chrono::milliseconds limit, Settled settled);
+    // The lock held, once connected: `broken` runs on the loop's thread when the connection
+    // breaks from now on (the server went away).
+    void onBroken(std::function<void()> broken) { broken_ = std::move(broken); }
     pa_context* context() const { return context_; }
 
     // Holds the loop's lock for a scope; taken again by the same thread is fine.
@@ -61,8 +69,13 @@ public:
     QString lastError() const;
     // From a callback on the loop's thread: a wait looks again.
     void wake() const;
+    // The lock held: ends the connection now. Its streams are gone already; no callback of an
+    // operation under way runs after this.
+    void disconnect();
 
 private:
+    [[nodiscard]] QString begin(std::chrono::milliseconds limit);
+    void settle(const QString& error);
     static void onContextState(pa_context* context, void* self);
     static void onTimeLimit(pa_mainloop_api* api, pa_time_event* event, const timeval* when,
                             void* self);
@@ -71,4 +84,6 @@ private:
     pa_context* context_ = nullptr;
     pa_time_event* timeLimit_ = nullptr;
     bool timedOut_ = false;
+    Settled settled_;
+    std::function<void()> broken_;
 };

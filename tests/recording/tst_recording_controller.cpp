@@ -62,6 +62,7 @@ public:
         open_ = true;
         recording_ = false;
     }
+    void setRecordSource(const RecordSource&) override {} // every source sounds the same here
     void startRecording() override
     {
         step("startRecording");

@@ -1,0 +1,25 @@
+#include "ui/RecordSourceChoices.h"
+
+QList<RecordSourceChoice> recordSourceChoices(const RecordSource& chosen,
+                                              const QList<SoundInput>& inputs)
+{
+    using Kind = RecordSource::Kind;
+    QList<RecordSourceChoice> choices;
+    const auto add = [&](QString objectName, QString text, RecordSource source) {
+        const bool checked = source == chosen;
+        choices.append({std::move(objectName), std::move(text), std::move(source), checked});
+    };
+    add(QStringLiteral("RecordDefault1"), QStringLiteral("默认输入"), {});
+    bool chosenListed = chosen.kind != Kind::Device;
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        add(QStringLiteral("RecordDevice%1").arg(i + 1), inputs[i].description,
+            {Kind::Device, inputs[i].name});
+        chosenListed = chosenListed || inputs[i].name == chosen.device;
+    }
+    if (!chosenListed)
+        add(QStringLiteral("RecordMissing1"), chosen.device + QStringLiteral("（未连接）"), chosen);
+    add(QStringLiteral("RecordSystem1"), QStringLiteral("系统声音"), {Kind::System, {}});
+    add(QStringLiteral("RecordMicSystem1"), QStringLiteral("麦克风 + 系统声音"),
+        {Kind::MicAndSystem, {}});
+    return choices;
+}
