@@ -194,13 +194,22 @@ private slots:
         SourceMixer mixer(format);
         ClickFinder clicks(format);
         Dice moments(3);
+        // The mix keeps pace with real time: a stalled source holds it back no more than
+        // the time it takes to count as stalled.
+        const double slowest = std::min(firstClock, secondClock) * rate;
+        double worstLag = 0;
+        qint64 mixed = 0;
         for (double now = 0; now < seconds + 0.5;) {
             now += 0.03 + 0.04 * moments.roll(); // read every 30 to 70 ms
             mixer.push(SourceMixer::First, first.deliver(now));
             mixer.push(SourceMixer::Second, second.deliver(now));
-            clicks.scan(mixer.mix());
+            const QByteArray block = mixer.mix();
+            clicks.scan(block);
+            mixed += block.size() / format.blockAlign;
+            worstLag = std::max(worstLag, now - double(mixed) / slowest);
         }
         clicks.scan(mixer.flush());
+        QVERIFY2(worstLag < SourceMixer::HoleSeconds + 0.1, qPrintable(QString::number(worstLag)));
 
         // Every click of a running source is in the mix, none of a stalled one.
         auto expected = [&](const Stall& stall) {
@@ -225,6 +234,51 @@ private slots:
         }
         qInfo("worst offset %.2f ms, ratio at the end %.5f", worst * 1000, mixer.ratio());
         QVERIFY2(worst < 0.020, qPrintable(QString::number(worst * 1000) + " ms"));
+    }
+
+    // Samples as stored: 8-bit unsigned (silence at 128) or 16-bit signed.
+    void mixSaturates_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<int>("mixed");
+        QTest::newRow("16-bit within range") << 16 << 2 << 1000 << -300 << 700;
+        QTest::newRow("16-bit above full scale") << 16 << 2 << 30000 << 30000 << 32767;
+        QTest::newRow("16-bit below full scale") << 16 << 1 << -30000 << -30000 << -32768;
+        QTest::newRow("8-bit within range") << 8 << 1 << 0x90 << 0x70 << 0x80;
+        QTest::newRow("8-bit silence") << 8 << 2 << 0x80 << 0x80 << 0x80;
+        QTest::newRow("8-bit above full scale") << 8 << 1 << 250 << 250 << 255;
+        QTest::newRow("8-bit below full scale") << 8 << 2 << 5 << 5 << 0;
+    }
+
+    void mixSaturates()
+    {
+        QFETCH(int, bits);
+        QFETCH(int, channels);
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(int, mixed);
+        const WavLayout format = layout(bits, channels, 22050);
+        const int frames = 2000;
+        auto constant = [&](int value) {
+            QByteArray out;
+            for (int i = 0; i < frames * channels; ++i) {
+                out.append(char(value & 0xFF));
+                if (bits == 16)
+                    out.append(char((value >> 8) & 0xFF));
+            }
+            return out;
+        };
+        SourceMixer mixer(format);
+        mixer.push(SourceMixer::First, constant(first));
+        mixer.push(SourceMixer::Second, constant(second));
+        const QByteArray out = mixer.mix() + mixer.flush();
+        QCOMPARE(out.size(), frames * int(format.blockAlign));
+        // The last frames of the first are mixed with the silence the second ends in.
+        const QByteArray body = out.left((frames - 4) * format.blockAlign);
+        QCOMPARE(body, constant(mixed).left(body.size()));
     }
 };
 
