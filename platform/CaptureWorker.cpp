@@ -1,5 +1,6 @@
 #include "platform/CaptureWorker.h"
 
+#include "platform/MixedCapture.h"
 #include "platform/PulseCaptureStream.h"
 
 #include <QTimer>
@@ -14,14 +15,21 @@ constexpr int DrainMs = 50;
 // How much sound waits in memory for the next file when one is full: far longer than a
 // busy window takes to name it.
 constexpr qint64 HeldSeconds = 120;
+
+std::unique_ptr<CaptureInput> makeInput(const WavLayout& format, const QString& recordSource)
+{
+    if (recordSource == QLatin1String("mic+system"))
+        return std::make_unique<MixedCapture>(format);
+    return std::make_unique<PulseCaptureStream>(format);
+}
 } // namespace
 
-CaptureWorker::CaptureWorker(std::unique_ptr<WavAppender> file)
+CaptureWorker::CaptureWorker(std::unique_ptr<WavAppender> file, const QString& recordSource)
     : file_(std::move(file)), format_(file_->layout()), dataLimit_(file_->dataLimit()),
-      syncTimer_(new QTimer(this)), drainTimer_(new QTimer(this))
+      recordSource_(recordSource), syncTimer_(new QTimer(this)), drainTimer_(new QTimer(this))
 {
     drainTimer_->setInterval(DrainMs);
-    connect(drainTimer_, &QTimer::timeout, this, &CaptureWorker::takeAvailable);
+    connect(drainTimer_, &QTimer::timeout, this, [this] { takeAvailable(); });
     syncTimer_->setInterval(SyncMs);
     connect(syncTimer_, &QTimer::timeout, this, &CaptureWorker::syncToDisk);
 }
@@ -45,9 +53,9 @@ QString CaptureWorker::start()
         paused_ = false;
         return {};
     }
-    auto stream = std::make_unique<PulseCaptureStream>(format_);
-    connect(stream.get(), &PulseCaptureStream::failed, this, &CaptureWorker::abandon);
-    connect(stream.get(), &PulseCaptureStream::dropout, this, &CaptureWorker::dropout);
+    std::unique_ptr<CaptureInput> stream = makeInput(format_, recordSource_);
+    connect(stream.get(), &CaptureInput::failed, this, &CaptureWorker::abandon);
+    connect(stream.get(), &CaptureInput::dropout, this, &CaptureWorker::dropout);
     if (const QString error = stream->start(); !error.isEmpty())
         return error;
     stream_ = std::move(stream);
@@ -66,12 +74,12 @@ void CaptureWorker::pause()
     paused_ = true;
 }
 
-void CaptureWorker::takeAvailable()
+void CaptureWorker::takeAvailable(bool rest)
 {
     if (!failure_.isEmpty())
         return;
     if (stream_) {
-        const QByteArray block = stream_->readAll();
+        const QByteArray block = rest ? stream_->readRest() : stream_->readAll();
         passToSinks(block);
         held_.append(block);
     }
@@ -174,7 +182,7 @@ void CaptureWorker::abandon(const QString& reason)
     failure_ = reason;
     const QString fileName = file_ ? file_->fileName() : fullFile_;
     if (stream_) {
-        const QByteArray block = stream_->readAll();
+        const QByteArray block = stream_->readRest();
         passToSinks(block);
         held_.append(block);
     }
@@ -197,7 +205,7 @@ void CaptureWorker::releaseStream()
 
 void CaptureWorker::stop()
 {
-    takeAvailable();
+    takeAvailable(true);
     releaseStream();
 }
 

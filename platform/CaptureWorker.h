@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-class PulseCaptureStream;
+class CaptureInput;
 class QTimer;
 
-// Captures the default input (see PulseCaptureStream) into a WAV file. Lives on its own
+// Captures the recording's source (see CaptureInput) into a WAV file. Lives on its own
 // thread (see DeviceThread): every method runs there. Sound goes to the file in batches as it
 // arrives, the file's sizes follow each batch, so the file is a valid WAV at every moment, and
 // its data goes to the disk every two seconds. Every batch also passes the further sinks
@@ -24,7 +24,9 @@ class CaptureWorker : public QObject
 {
     Q_OBJECT
 public:
-    explicit CaptureWorker(std::unique_ptr<WavAppender> file);
+    // recordSource: the stored RecordSource value; "mic+system" mixes the default input with
+    // the system sound (MixedCapture), anything else records the default input.
+    explicit CaptureWorker(std::unique_ptr<WavAppender> file, const QString& recordSource = {});
     ~CaptureWorker() override;
 
     QString start(); // starts capturing, or resumes a paused capture; returns why it cannot
@@ -55,7 +57,7 @@ signals:
     void dropout();
 
 private:
-    void takeAvailable();
+    void takeAvailable(bool rest = false); // rest: also what waits to be mixed
     void passToSinks(const QByteArray& block);
     void syncToDisk();
     QString writeHeld();
@@ -69,7 +71,8 @@ private:
     quint32 dataLimit_;
     QString fullFile_;
     QByteArray held_; // captured and not yet in a file
-    std::unique_ptr<PulseCaptureStream> stream_;
+    QString recordSource_;
+    std::unique_ptr<CaptureInput> stream_;
     std::vector<std::shared_ptr<CaptureSink>> sinks_;
     QTimer* syncTimer_;
     QTimer* drainTimer_;

@@ -34,7 +34,7 @@ MediaDeviceSession::~MediaDeviceSession()
     close();
 }
 
-void MediaDeviceSession::startRecording()
+void MediaDeviceSession::startRecording(const QString& recordSource)
 {
     if (!wav_ || !wav_->isRecordable())
         raise(QStringLiteral("record into"), fileName_,
@@ -49,7 +49,7 @@ void MediaDeviceSession::startRecording()
         }
         file->setDataLimit(dataLimit_);
         capture_ = std::make_unique<DeviceThread<CaptureWorker>>("sonvelle-capture", [&] {
-            auto worker = std::make_unique<CaptureWorker>(std::move(file));
+            auto worker = std::make_unique<CaptureWorker>(std::move(file), recordSource);
             QObject::connect(
                 worker.get(), &CaptureWorker::failed, worker.get(),
                 [handler = reports_.failed](const QString& reason, const QString& fileName) {

@@ -32,7 +32,8 @@ public:
                        CaptureReports reports);
     ~MediaDeviceSession(); // completes a recording
 
-    void startRecording();
+    // recordSource: the stored RecordSource value a new capture records (see CaptureWorker).
+    void startRecording(const QString& recordSource = {});
     void stop();
     void pause();
     void resume();

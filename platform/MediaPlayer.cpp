@@ -81,7 +81,7 @@ void TMediaPlayer::continueRecording(const QString& fileName)
 
 void TMediaPlayer::StartRecording()
 {
-    openSession("StartRecording").startRecording();
+    openSession("StartRecording").startRecording(recordSource_);
 }
 void TMediaPlayer::Stop()
 {

@@ -51,6 +51,11 @@ public:
     // The most sound data a recorded file takes: a 32-bit WAV's own limit unless lowered.
     // Applies from the next Open.
     void setFileDataLimit(quint32 bytes) { dataLimit_ = bytes; }
+    // What is recorded, as stored under RecordSource: "" the default input, "mic+system" the
+    // default input mixed with the system sound. Applies from the next StartRecording of a
+    // new recording.
+    void setRecordSource(const QString& value) { recordSource_ = value; }
+    QString recordSource() const { return recordSource_; }
 
     // A recording whose file reached the limit: that file is complete, and capture goes on
     // into memory until continueRecording names the next file.
@@ -79,5 +84,6 @@ private:
     TMPDeviceTypes deviceType_ = TMPDeviceTypes::dtAutoSelect;
     QString fileName_;
     quint32 dataLimit_ = 0xFFFFFFFFu;
+    QString recordSource_;
     std::unique_ptr<MediaDeviceSession> session_;
 };

@@ -15,8 +15,9 @@ constexpr auto StartLimit = 2000ms;
 
 } // namespace
 
-PulseCaptureStream::PulseCaptureStream(const WavLayout& format, QObject* parent)
-    : QObject(parent), format_(format)
+PulseCaptureStream::PulseCaptureStream(const WavLayout& format, const QString& device,
+                                       QObject* parent)
+    : CaptureInput(parent), format_(format), device_(device.toUtf8())
 {
 }
 
@@ -45,7 +46,8 @@ QString PulseCaptureStream::start()
     attr.maxlength = quint32(-1);
     attr.fragsize = quint32(pa_usec_to_bytes(FragmentUsec, &sampleFormat));
     return stream_->waitUntilRunning(
-        pa_stream_connect_record(stream_->get(), nullptr, &attr, PA_STREAM_ADJUST_LATENCY),
+        pa_stream_connect_record(stream_->get(), device_.isEmpty() ? nullptr : device_.constData(),
+                                 &attr, PA_STREAM_ADJUST_LATENCY),
         QStringLiteral("the sound input cannot be opened"));
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/CaptureInput.h"
 #include "platform/PulseConnection.h"
 #include "platform/WavFile.h"
 
 #include <QByteArray>
-#include <QObject>
 
 #include <memory>
 #include <mutex>
@@ -12,35 +12,31 @@
 class PulseStream;
 struct pa_stream;
 
-// A record stream from the sound server's default input, on a server connection of its own,
+// A record stream from a source of the sound server (the default input unless named; a named
+// one may be a special name like "@DEFAULT_MONITOR@"), on a server connection of its own,
 // so the next recording works as soon as a server is back. Samples arrive on libpulse's thread and
 // wait in a buffer until the reader takes them; a hole the server reports in the sound arrives as
 // silence of the same length, so the recording's timeline never shortens. failed and dropout are
 // emitted from libpulse's thread, so connect them queued.
-class PulseCaptureStream : public QObject
+class PulseCaptureStream : public CaptureInput
 {
     Q_OBJECT
 public:
-    explicit PulseCaptureStream(const WavLayout& format, QObject* parent = nullptr);
+    explicit PulseCaptureStream(const WavLayout& format, const QString& device = {},
+                                QObject* parent = nullptr);
     ~PulseCaptureStream() override;
 
-    // Connects and waits until the stream runs, for a bounded time (a server that accepts the
-    // connection but never answers is given up on); returns why it cannot.
-    QString start();
-    QByteArray readAll(); // takes what has arrived
-    // A corked stream takes nothing from the input; what was captured before still arrives.
-    void setCorked(bool corked);
-
-signals:
-    void failed(const QString& reason);
-    // The server dropped sound because it was not taken in time (an overflow).
-    void dropout();
+    // A server that accepts the connection but never answers is given up on.
+    QString start() override;
+    QByteArray readAll() override;
+    void setCorked(bool corked) override;
 
 private:
     static void onRead(pa_stream* stream, size_t bytes, void* self);
     static void onOverflow(pa_stream* stream, void* self);
 
     WavLayout format_;
+    QByteArray device_; // empty for the default input
     PulseConnection connection_;
     std::unique_ptr<PulseStream> stream_; // goes before the connection
     std::mutex bufferMutex_;

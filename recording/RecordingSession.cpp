@@ -4,6 +4,7 @@
 #include "platform/Tag.h"
 #include "recording/NextFreeName.h"
 #include "recording/WavHeader.h"
+#include "settings/OPerateRegistry.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -255,6 +256,7 @@ void RecordingSession::startRecording()
                     a->created = true;
                     device.setDeviceType(TMPDeviceTypes::dtAutoSelect);
                     device.setFileName(a->file);
+                    device.setRecordSource(GetRecordSource());
                     device.Open();
                     device.StartRecording();
                 },

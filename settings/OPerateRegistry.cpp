@@ -66,6 +66,11 @@ QString GetFilePath()
     return readValue<QString>(QStringLiteral("FilePath"), QString());
 }
 
+QString GetRecordSource()
+{
+    return readValue<QString>(QStringLiteral("RecordSource"), QString());
+}
+
 void SetFilePath(const QString& path)
 {
     writeValue(QStringLiteral("FilePath"), path);

@@ -28,4 +28,6 @@ void SetSkinStyle(int style);
 int GetQuality();
 void SetQuality(int quality);
 QString GetFilePath();
+// What is recorded: "" (or missing) the default input, "system", "mic+system", or a source's name.
+QString GetRecordSource();
 void SetFilePath(const QString& path);

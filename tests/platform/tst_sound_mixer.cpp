@@ -3,6 +3,7 @@
 // moments, as capture does. Each source clicks once a second of real time in a channel of its
 // own; where the clicks land in the mix shows how well the two stay aligned.
 #include "platform/SourceMixer.h"
+#include "tests/platform/SoundChecks.h"
 
 #include <QTest>
 
@@ -94,44 +95,27 @@ private:
     qint64 blockEnd_ = 0;
 };
 
-// Finds the clicks in the mix as it comes: per channel, the frame where the sound rises past
-// half a click's height after a quiet stretch.
+// Finds the clicks in each channel of the mix as it comes.
 class ClickFinder
 {
 public:
     explicit ClickFinder(const WavLayout& format)
-        : format_(format), quiet_(format.channels, qint64(format.sampleRate))
+        : format_(format), left_(format.sampleRate / 4), right_(format.sampleRate / 4)
     {
     }
 
     void scan(const QByteArray& pcm)
     {
-        const bool eightBit = format_.bitsPerSample == 8;
-        const auto* p = reinterpret_cast<const uchar*>(pcm.constData());
-        const qsizetype frames = pcm.size() / format_.blockAlign;
-        for (qsizetype f = 0; f < frames; ++f, ++frame_) {
-            for (int c = 0; c < format_.channels; ++c) {
-                const int value =
-                    eightBit ? (int(*p++) - 128) * 256 : int(qint16(p[0] | p[1] << 8));
-                if (!eightBit)
-                    p += 2;
-                if (std::abs(value) <= 4000) {
-                    ++quiet_[c];
-                    continue;
-                }
-                if (quiet_[c] > qint64(format_.sampleRate) / 4)
-                    (c == 0 ? left : right).append(frame_);
-                quiet_[c] = 0;
-            }
-        }
+        for (int c = 0; c < 2; ++c)
+            for (double sample : channelSamples(pcm, 2, format_.bitsPerSample, c))
+                (c == 0 ? left_ : right_).add(sample);
     }
-
-    QList<qint64> left, right; // the frames where clicks begin
+    const QList<qint64>& left() const { return left_.onsets; }
+    const QList<qint64>& right() const { return right_.onsets; }
 
 private:
     WavLayout format_;
-    QList<qint64> quiet_; // frames since the last loud one
-    qint64 frame_ = 0;
+    ClickOnsets left_, right_;
 };
 
 WavLayout layout(int bits, int channels, int rate)
@@ -218,15 +202,15 @@ private slots:
                 n += stall.covers(s) ? 0 : 1;
             return n;
         };
-        QCOMPARE(clicks.left.size(), expected(firstStall));
-        QCOMPARE(clicks.right.size(), expected(secondStall));
+        QCOMPARE(clicks.left().size(), expected(firstStall));
+        QCOMPARE(clicks.right().size(), expected(secondStall));
         // Each click of the second lands within 20 ms of the first's click of the same
         // second; the worst of them is printed.
         double worst = 0;
-        for (qint64 right : clicks.right) {
+        for (qint64 right : clicks.right()) {
             const double at = double(right) / rate;
             double nearest = 1e9;
-            for (qint64 left : clicks.left)
+            for (qint64 left : clicks.left())
                 if (std::abs(double(left) / rate - at) < std::abs(nearest))
                     nearest = double(left) / rate - at;
             if (std::abs(nearest) < 0.5)
