@@ -29,8 +29,10 @@ void MixedCapture::takeArrived()
 {
     if (gap_.exchange(false))
         mixer_.markGap();
-    mixer_.push(SourceMixer::First, microphone_.readAll());
-    mixer_.push(SourceMixer::Second, system_.readAll());
+    const QByteArray microphone = microphone_.readAll();
+    mixer_.push(SourceMixer::First, microphone, microphone_.secondsSinceArrival());
+    const QByteArray system = system_.readAll();
+    mixer_.push(SourceMixer::Second, system, system_.secondsSinceArrival());
 }
 
 QByteArray MixedCapture::readAll()

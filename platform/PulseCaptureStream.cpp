@@ -57,6 +57,14 @@ QByteArray PulseCaptureStream::readAll()
     return std::exchange(buffer_, {});
 }
 
+double PulseCaptureStream::secondsSinceArrival() const
+{
+    const std::chrono::steady_clock::duration arrived(arrived_.load());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch() -
+                                         arrived)
+        .count();
+}
+
 void PulseCaptureStream::setCorked(bool corked)
 {
     PulseConnection::Lock lock(connection_);
@@ -93,4 +101,5 @@ void PulseCaptureStream::onRead(pa_stream* stream, size_t, void* self)
         }
         pa_stream_drop(stream);
     }
+    me->arrived_ = std::chrono::steady_clock::now().time_since_epoch().count();
 }

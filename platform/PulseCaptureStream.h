@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -30,6 +31,8 @@ public:
     QString start() override;
     QByteArray readAll() override;
     void setCorked(bool corked) override;
+    // How long ago the newest sound arrived from the server.
+    double secondsSinceArrival() const;
 
 private:
     static void onRead(pa_stream* stream, size_t bytes, void* self);
@@ -41,4 +44,5 @@ private:
     std::unique_ptr<PulseStream> stream_; // goes before the connection
     std::mutex bufferMutex_;
     QByteArray buffer_;
+    std::atomic<qint64> arrived_{0}; // when sound last arrived: steady clock, ns
 };

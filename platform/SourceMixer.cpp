@@ -10,8 +10,9 @@ SourceMixer::SourceMixer(const WavLayout& format)
 {
 }
 
-void SourceMixer::push(Stream stream, const QByteArray& pcm)
+void SourceMixer::push(Stream stream, const QByteArray& pcm, double age)
 {
+    age_[stream] = age;
     QByteArray& bytes = partial_[stream];
     bytes.append(pcm);
     const bool eightBit = format_.bitsPerSample == 8;
@@ -47,9 +48,9 @@ void SourceMixer::realign()
 }
 
 // Silence at the end of the stream behind, until neither runs ahead.
-void SourceMixer::lineUp()
+void SourceMixer::lineUp(double lead)
 {
-    const double frames = lead() * format_.sampleRate;
+    const double frames = lead * format_.sampleRate;
     if (frames > 0)
         first_.appendSilence(qsizetype(std::lround(frames)));
     else
@@ -61,15 +62,15 @@ QByteArray SourceMixer::mix()
     const bool both = deliveredNow_[First] && deliveredNow_[Second];
     deliveredNow_[First] = deliveredNow_[Second] = false;
     if (std::abs(lead()) > HoleSeconds) { // one stream stalls: the other goes on over silence
-        lineUp();
+        lineUp(lead());
         if (!aligning_)
             realign();
     } else if (aligning_ && delivered_[First] && delivered_[Second]) {
-        lineUp();
+        lineUp(both ? alignedLead() : lead());
         aligning_ = false;
         firstSinceSteering_ = 0;
     } else if (!aligning_ && both) {
-        control_.update(lead(), double(firstSinceSteering_) / format_.sampleRate);
+        control_.update(alignedLead(), double(firstSinceSteering_) / format_.sampleRate);
         firstSinceSteering_ = 0;
     }
     return take(std::min(first_.frames(), second_.available(control_.ratio())));

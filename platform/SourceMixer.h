@@ -26,7 +26,9 @@ public:
 
     explicit SourceMixer(const WavLayout& format);
 
-    void push(Stream stream, const QByteArray& pcm);
+    // age: how long ago the newest of the stream's sound arrived, so that the lead compares
+    // the streams at one moment rather than at wherever their packets happen to end.
+    void push(Stream stream, const QByteArray& pcm, double age = 0);
     // The stream lost sound (an overflow): line the two up anew when both deliver again.
     void markGap() { realign(); }
     // As much of the mix as both streams cover.
@@ -36,12 +38,14 @@ public:
     [[nodiscard]] QByteArray flush();
 
     double ratio() const { return control_.ratio(); }
-    // How far the second stream runs ahead of the first, in seconds.
+    // How far the second stream runs ahead of the first, in seconds: by what waits of each,
+    // and (aligned) also by what each has captured since it last delivered.
     double lead() const;
+    double alignedLead() const { return lead() + age_[Second] - age_[First]; }
 
 private:
     void realign();
-    void lineUp();
+    void lineUp(double lead);
     [[nodiscard]] QByteArray take(qsizetype frames);
 
     WavLayout format_;
@@ -53,5 +57,6 @@ private:
     bool delivered_[2] = {false, false};    // since the streams were last lined up
     bool deliveredNow_[2] = {false, false}; // since the last mix
     qsizetype firstSinceSteering_ = 0;      // frames of the first since the last steering
+    double age_[2] = {0, 0};
     bool aligning_ = true;
 };

@@ -85,23 +85,25 @@ private slots:
     {
         startProgramMixing();
         QProcess paplay;
-        play(paplay, sineTone(660, 0.4), 3.0);
-        feeder->feed(sineTone(440, 0.4), 3.0);
-        QVERIFY(feeder->waitUntilFed(Deadline));
+        play(paplay, sineTone(660, 0.4), 6.0);
+        // Sound has reached the recording once the file grows: the output's.
+        QVERIFY(waitUntil([&] { return readWav(recording(1)).seconds() > 0.5; }, Deadline));
+        feed(sineTone(440, 0.4), 3.0);
         QVERIFY(paplay.waitForFinished(Deadline));
         const WavContent wav = saveAndRead();
         QVERIFY(wav.valid);
+        // Both tones were made as loud (a tone alone at full length has a power of 0.04 at its
+        // frequency here, and a thousandth of that at the other): in quarter seconds over at
+        // least 2.5 s both are there at full strength, in both channels.
         for (int channel = 0; channel < 2; ++channel) {
             const QList<double> samples = channelSamples(wav.data, 2, 16, channel);
-            const double between = powerAt(samples, Rate, 550);
-            for (double hertz : {440.0, 660.0}) {
-                const double power = powerAt(samples, Rate, hertz);
-                QVERIFY2(power > 100 * between,
-                         qPrintable(QStringLiteral("%1 Hz: %2 against %3 at 550 Hz")
-                                        .arg(hertz)
-                                        .arg(power)
-                                        .arg(between)));
+            int both = 0;
+            for (qsizetype at = 0; at + Rate / 4 <= samples.size(); at += Rate / 4) {
+                const QList<double> quarter = samples.mid(at, Rate / 4);
+                if (powerAt(quarter, Rate, 440) > 0.03 && powerAt(quarter, Rate, 660) > 0.03)
+                    ++both;
             }
+            QVERIFY2(both >= 10, qPrintable(QStringLiteral("%1 quarter seconds").arg(both)));
         }
     }
 

@@ -51,6 +51,8 @@ public:
         nextBlock();
     }
 
+    // How long ago the newest block delivered was complete.
+    double age(double now) const { return now - double(made_) / perSecond_; }
     // The blocks completed by real time `now`.
     QByteArray deliver(double now)
     {
@@ -185,8 +187,8 @@ private slots:
         qint64 mixed = 0;
         for (double now = 0; now < seconds + 0.5;) {
             now += 0.03 + 0.04 * moments.roll(); // read every 30 to 70 ms
-            mixer.push(SourceMixer::First, first.deliver(now));
-            mixer.push(SourceMixer::Second, second.deliver(now));
+            mixer.push(SourceMixer::First, first.deliver(now), first.age(now));
+            mixer.push(SourceMixer::Second, second.deliver(now), second.age(now));
             const QByteArray block = mixer.mix();
             clicks.scan(block);
             mixed += block.size() / format.blockAlign;
