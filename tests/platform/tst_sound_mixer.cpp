@@ -32,6 +32,7 @@ private:
 
 struct Stall {
     double from = 0, to = 0; // seconds of real time in which the source delivers nothing
+    bool reported = false;   // lost in an overflow the server reports, when it ends
     bool covers(double t) const { return t >= from && t < to; }
 };
 } // namespace
@@ -163,6 +164,10 @@ private slots:
             << 16 << 22050 << 1.005 << 1.0 << 120.0 << Stall{0, 2.2} << none;
         QTest::newRow("second starts 2 s late")
             << 16 << 22050 << 1.0 << 0.995 << 120.0 << none << Stall{0, 2.2};
+        QTest::newRow("second loses 80 ms in an overflow")
+            << 16 << 22050 << 1.0 << 1.005 << 60.0 << none << Stall{30.5, 30.58, true};
+        QTest::newRow("first loses 80 ms in an overflow")
+            << 8 << 22050 << 1.0 << 0.995 << 60.0 << Stall{30.5, 30.58, true} << none;
     }
 
     void clocksStayAligned()
@@ -189,6 +194,11 @@ private slots:
             now += 0.03 + 0.04 * moments.roll(); // read every 30 to 70 ms
             mixer.push(SourceMixer::First, first.deliver(now), first.age(now));
             mixer.push(SourceMixer::Second, second.deliver(now), second.age(now));
+            for (Stall* stall : {&firstStall, &secondStall})
+                if (stall->reported && now >= stall->to) {
+                    mixer.markGap();
+                    stall->reported = false;
+                }
             const QByteArray block = mixer.mix();
             clicks.scan(block);
             mixed += block.size() / format.blockAlign;
