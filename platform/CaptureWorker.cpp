@@ -68,7 +68,7 @@ void CaptureWorker::pause()
 {
     if (!stream_ || paused_)
         return;
-    takeAvailable();
+    takeAvailable(true); // the file holds all captured up to the pause
     stream_->setCorked(true);
     drainTimer_->stop();
     paused_ = true;

@@ -22,8 +22,9 @@ public:
 class MediaDeviceSession;
 
 // The one sound device of the recorder, used both to record into a WAV file and to play a
-// file back. Recording captures the desktop's default input; playback goes to the default
-// output. Everything runs off the window thread; the calls here only issue commands.
+// file back. Recording captures the desktop's default input, or what setRecordSource names;
+// playback goes to the default output. Everything runs off the window thread; the calls here only
+// issue commands.
 class TMediaPlayer : public QObject
 {
     Q_OBJECT
