@@ -1,5 +1,6 @@
 #include "platform/sound/CaptureWorker.h"
 
+#include "platform/sound/MixedCapture.h"
 #include "platform/sound/PulseCaptureStream.h"
 
 #include <QTimer>
@@ -14,6 +15,13 @@ constexpr int DrainMs = 50;
 // How much sound waits in memory for the next file when one is full: far longer than a
 // busy window takes to name it.
 constexpr qint64 HeldSeconds = 120;
+
+std::unique_ptr<CaptureInput> makeInput(const WavLayout& format, const RecordSource& source)
+{
+    if (source.kind == RecordSource::Kind::MicAndSystem)
+        return std::make_unique<MixedCapture>(format);
+    return std::make_unique<PulseCaptureStream>(format, source);
+}
 } // namespace
 
 CaptureWorker::CaptureWorker(std::unique_ptr<WavAppender> file, RecordSource source)
@@ -21,7 +29,7 @@ CaptureWorker::CaptureWorker(std::unique_ptr<WavAppender> file, RecordSource sou
       dataLimit_(file_->dataLimit()), syncTimer_(new QTimer(this)), drainTimer_(new QTimer(this))
 {
     drainTimer_->setInterval(DrainMs);
-    connect(drainTimer_, &QTimer::timeout, this, &CaptureWorker::takeAvailable);
+    connect(drainTimer_, &QTimer::timeout, this, [this] { takeAvailable(); });
     syncTimer_->setInterval(SyncMs);
     connect(syncTimer_, &QTimer::timeout, this, &CaptureWorker::syncToDisk);
 }
@@ -45,9 +53,9 @@ QString CaptureWorker::start()
         paused_ = false;
         return {};
     }
-    auto stream = std::make_unique<PulseCaptureStream>(format_, source_);
-    connect(stream.get(), &PulseCaptureStream::failed, this, &CaptureWorker::abandon);
-    connect(stream.get(), &PulseCaptureStream::dropout, this, &CaptureWorker::dropout);
+    std::unique_ptr<CaptureInput> stream = makeInput(format_, source_);
+    connect(stream.get(), &CaptureInput::failed, this, &CaptureWorker::abandon);
+    connect(stream.get(), &CaptureInput::dropout, this, &CaptureWorker::dropout);
     if (const QString error = stream->start(); !error.isEmpty())
         return error;
     stream_ = std::move(stream);
@@ -60,18 +68,18 @@ void CaptureWorker::pause()
 {
     if (!stream_ || paused_)
         return;
-    takeAvailable();
+    takeAvailable(true); // the file holds all captured up to the pause
     stream_->setCorked(true);
     drainTimer_->stop();
     paused_ = true;
 }
 
-void CaptureWorker::takeAvailable()
+void CaptureWorker::takeAvailable(bool rest)
 {
     if (!failure_.isEmpty())
         return;
     if (stream_) {
-        const QByteArray block = stream_->readAll();
+        const QByteArray block = rest ? stream_->readRest() : stream_->readAll();
         passToSinks(block);
         held_.append(block);
     }
@@ -174,7 +182,7 @@ void CaptureWorker::abandon(const QString& reason)
     failure_ = reason;
     const QString fileName = file_ ? file_->fileName() : fullFile_;
     if (stream_) {
-        const QByteArray block = stream_->readAll();
+        const QByteArray block = stream_->readRest();
         passToSinks(block);
         held_.append(block);
     }
@@ -197,7 +205,7 @@ void CaptureWorker::releaseStream()
 
 void CaptureWorker::stop()
 {
-    takeAvailable();
+    takeAvailable(true);
     releaseStream();
 }
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-class PulseCaptureStream;
+class CaptureInput;
 class QTimer;
 
-// Captures the chosen source (see PulseCaptureStream) into a WAV file. Lives on its own
+// Captures the chosen source (see CaptureInput) into a WAV file. Lives on its own
 // thread (see DeviceThread): every method runs there. Sound goes to the file in batches as it
 // arrives, the file's sizes follow each batch, so the file is a valid WAV at every moment, and
 // its data goes to the disk every two seconds. Every batch also passes the further sinks
@@ -56,7 +56,7 @@ signals:
     void dropout();
 
 private:
-    void takeAvailable();
+    void takeAvailable(bool rest = false); // rest: also what waits to be mixed
     void passToSinks(const QByteArray& block);
     void syncToDisk();
     QString writeHeld();
@@ -71,7 +71,7 @@ private:
     quint32 dataLimit_;
     QString fullFile_;
     QByteArray held_; // captured and not yet in a file
-    std::unique_ptr<PulseCaptureStream> stream_;
+    std::unique_ptr<CaptureInput> stream_;
     std::vector<std::shared_ptr<CaptureSink>> sinks_;
     QTimer* syncTimer_;
     QTimer* drainTimer_;

@@ -18,7 +18,7 @@ constexpr auto StartLimit = 2000ms;
 
 PulseCaptureStream::PulseCaptureStream(const WavLayout& format, RecordSource source,
                                        QObject* parent)
-    : QObject(parent), format_(format), source_(std::move(source))
+    : CaptureInput(parent), format_(format), source_(std::move(source))
 {
 }
 
@@ -87,7 +87,7 @@ QString PulseCaptureStream::start()
         device = QByteArrayLiteral("@DEFAULT_MONITOR@");
         follow = PulseDefaultFollower::Target::DefaultOutputMonitor;
         break;
-    case RecordSource::Kind::MicAndSystem: // the default input, until the mixer records both
+    case RecordSource::Kind::MicAndSystem: // mixed from one stream of each (MixedCapture)
     case RecordSource::Kind::DefaultInput:
         break;
     }
@@ -104,6 +104,14 @@ QByteArray PulseCaptureStream::readAll()
 {
     std::lock_guard lock(bufferMutex_);
     return std::exchange(buffer_, {});
+}
+
+double PulseCaptureStream::secondsSinceArrival() const
+{
+    const std::chrono::steady_clock::duration arrived(arrived_.load());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch() -
+                                         arrived)
+        .count();
 }
 
 void PulseCaptureStream::setCorked(bool corked)
@@ -142,4 +150,5 @@ void PulseCaptureStream::onRead(pa_stream* stream, size_t, void* self)
         }
         pa_stream_drop(stream);
     }
+    me->arrived_ = std::chrono::steady_clock::now().time_since_epoch().count();
 }

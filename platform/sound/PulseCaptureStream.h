@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/sound/CaptureInput.h"
 #include "platform/sound/PulseConnection.h"
 #include "platform/sound/RecordSource.h"
 #include "platform/sound/WavFile.h"
 
 #include <QByteArray>
-#include <QObject>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -21,24 +22,19 @@ struct pa_stream;
 // wait in a buffer until the reader takes them; a hole the server reports in the sound arrives as
 // silence of the same length, so the recording's timeline never shortens. failed and dropout are
 // emitted from libpulse's thread, so connect them queued.
-class PulseCaptureStream : public QObject
+class PulseCaptureStream : public CaptureInput
 {
     Q_OBJECT
 public:
     PulseCaptureStream(const WavLayout& format, RecordSource source, QObject* parent = nullptr);
     ~PulseCaptureStream() override;
 
-    // Connects and waits until the stream runs, for a bounded time (a server that accepts the
-    // connection but never answers is given up on); returns why it cannot.
-    QString start();
-    QByteArray readAll(); // takes what has arrived
-    // A corked stream takes nothing from the input; what was captured before still arrives.
-    void setCorked(bool corked);
-
-signals:
-    void failed(const QString& reason);
-    // The server dropped sound because it was not taken in time (an overflow).
-    void dropout();
+    // A server that accepts the connection but never answers is given up on.
+    QString start() override;
+    QByteArray readAll() override;
+    void setCorked(bool corked) override;
+    // How long ago the newest sound arrived from the server.
+    double secondsSinceArrival() const;
 
 private:
     static void onRead(pa_stream* stream, size_t bytes, void* self);
@@ -53,4 +49,5 @@ private:
     std::unique_ptr<PulseDefaultFollower> follower_;
     std::mutex bufferMutex_;
     QByteArray buffer_;
+    std::atomic<qint64> arrived_{0}; // when sound last arrived: steady clock, ns
 };

@@ -7,16 +7,34 @@
 
 QList<double> firstChannel(const QByteArray& data, int channels, int bits)
 {
+    return channelSamples(data, channels, bits, 0);
+}
+
+QList<double> channelSamples(const QByteArray& data, int channels, int bits, int channel)
+{
     const int frameBytes = channels * bits / 8;
     QList<double> out;
     out.reserve(data.size() / frameBytes);
-    for (qsizetype at = 0; at + frameBytes <= data.size(); at += frameBytes) {
+    const int offset = channel * bits / 8;
+    for (qsizetype at = offset; at - offset + frameBytes <= data.size(); at += frameBytes) {
         if (bits == 8)
             out.append((quint8(data[at]) - 128) / 128.0);
         else
             out.append(qFromLittleEndian<qint16>(data.constData() + at) / 32768.0);
     }
     return out;
+}
+
+void ClickOnsets::add(double sample)
+{
+    if (std::abs(sample) <= threshold_) {
+        ++quiet_;
+    } else {
+        if (quiet_ >= quietSamples_)
+            onsets.append(at_);
+        quiet_ = 0;
+    }
+    ++at_;
 }
 
 double toneFrequency(const QList<double>& samples, int rate)

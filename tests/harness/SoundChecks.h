@@ -7,6 +7,27 @@
 // Samples of the first channel of interleaved PCM, centred on zero and scaled to ±1.
 // bits is 8 (unsigned) or 16 (signed little-endian).
 QList<double> firstChannel(const QByteArray& data, int channels, int bits);
+// The same of channel `channel` (0 is the first).
+QList<double> channelSamples(const QByteArray& data, int channels, int bits, int channel);
+
+// Finds clicks in one channel as its samples come (scaled to ±1): the sample numbers where
+// the sound rises past `threshold` after at least `quietSamples` quieter ones.
+class ClickOnsets
+{
+public:
+    explicit ClickOnsets(qint64 quietSamples, double threshold = 0.12)
+        : quietSamples_(quietSamples), threshold_(threshold), quiet_(quietSamples)
+    {
+    }
+    void add(double sample);
+    QList<qint64> onsets;
+
+private:
+    qint64 quietSamples_;
+    double threshold_;
+    qint64 quiet_;
+    qint64 at_ = 0;
+};
 
 // The frequency of a steady tone from its rising crossings through a small band around
 // zero (robust against noise at the crossing); 0 when there is no tone.

@@ -6,6 +6,7 @@
 #include "tests/harness/SoundChecks.h"
 #include "tests/harness/WavTestFiles.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -80,6 +81,41 @@ private slots:
         QCOMPARE(counterBreaks(wav.data, 2), 0);
         QCOMPARE(tap->taken, wav.data);
         QCOMPARE(failing->syncs, 0); // let go at its first failure
+    }
+
+    // "mic+system": the sinks get the mix of the input and what the output plays, as the
+    // file does.
+    void sinksSeeTheMixOfInputAndSystemSound()
+    {
+        const QString path = dir.filePath(QStringLiteral("mix.wav"));
+        createwav(HighQuality, path);
+        CaptureWorker worker(std::make_unique<WavAppender>(path),
+                             RecordSource{RecordSource::Kind::MicAndSystem, {}});
+        auto tap = std::make_shared<RecordingSink>();
+        worker.addSink(tap);
+        QCOMPARE(worker.start(), QString());
+
+        const QString played = dir.filePath(QStringLiteral("played.wav"));
+        const PcmFormat format{44100, 2};
+        QVERIFY(writeFile(played, pcmWav(2, 44100, sineTone(660, 0.4)(format, 0, 3 * 44100))));
+        QProcess paplay;
+        paplay.start(QStringLiteral("paplay"), {played});
+        QVERIFY(paplay.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!tap->taken.isEmpty(), Deadline); // the output's sound runs
+        feeder->feed(sineTone(440, 0.4), 1.0);
+        QVERIFY(feeder->waitUntilFed(Deadline));
+        QVERIFY(paplay.waitForFinished(Deadline));
+        QCOMPARE(worker.finish(), QString());
+
+        const WavContent wav = readWav(path);
+        QCOMPARE(tap->taken, wav.data);
+        const QList<double> samples = firstChannel(wav.data, 2, 16);
+        int both = 0; // quarter seconds with both tones at full strength
+        for (qsizetype at = 0; at + 44100 / 4 <= samples.size(); at += 44100 / 4) {
+            const QList<double> quarter = samples.mid(at, 44100 / 4);
+            both += powerAt(quarter, 44100, 440) > 0.03 && powerAt(quarter, 44100, 660) > 0.03;
+        }
+        QVERIFY2(both >= 3, qPrintable(QString::number(both)));
     }
 };
 
