@@ -13,6 +13,7 @@
 #include "settings/QualitySetting.h"
 #include "settings/SaveAsCommand.h"
 #include "ui/ExternalPrograms.h"
+#include "ui/LevelMeter.h"
 #include "ui/OutputVolume.h"
 #include "ui/Skins.h"
 
@@ -78,6 +79,11 @@ void TFrmMain::FormCreate()
     iFileName->setText(sEdtPath->text());
     applyStoredSkin(*sFrmMain);
     qualityButton(restoredQuality(GetQuality()))->setChecked(true);
+    if (GetLevelMonitor() != 0) {
+        LevelMonitor1->setChecked(true);
+        session_->setMonitoring(true);
+        showMeterState();
+    }
 }
 
 QRadioButton* TFrmMain::qualityButton(const QualityPreset& preset) const
@@ -156,6 +162,7 @@ bool TFrmMain::isSettled() const
 
 void TFrmMain::sBtnRecordClick()
 {
+    sLevelMeter->clearLights();
     session_->record();
 }
 void TFrmMain::sBtnPauseClick()
@@ -198,6 +205,13 @@ void TFrmMain::WavMp31Click()
 void TFrmMain::AudioProperty1Click()
 {
     ExternalPrograms::AudioProperty1Click();
+}
+void TFrmMain::LevelMonitor1Click()
+{
+    const bool on = LevelMonitor1->isChecked();
+    session_->setMonitoring(on);
+    showMeterState();
+    SetLevelMonitor(on ? 1 : 0);
 }
 void TFrmMain::Help2Click()
 {

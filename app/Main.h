@@ -15,6 +15,8 @@ class QRadioButton;
 class QSlider;
 class QTimer;
 class GlobalHotKeys;
+class LevelMeter;
+class QAction;
 enum class HotKeyAction;
 class RecordingSession;
 class SaveAsCommand;
@@ -57,6 +59,8 @@ public:
     QLineEdit* iFileName = nullptr;
     QTimer* iTmrRecTime = nullptr;
     TMediaPlayer* MPRec = nullptr;
+    LevelMeter* sLevelMeter = nullptr;
+    QAction* LevelMonitor1 = nullptr; // 选项 ▸ 电平监视
 
 public slots:
     void sBtnRecordClick();
@@ -80,6 +84,7 @@ public slots:
     void ProTein1Click();
     void WavMp31Click();
     void AudioProperty1Click();
+    void LevelMonitor1Click();
     void Help2Click();
     void Website1Click();
     void Support1Click();
@@ -108,6 +113,9 @@ private:
     void buildControls();
     void buildQualityGroup();
     void buildVolumeGroup();
+    void buildLevelMeter();
+    void showMeterState();
+    void qualityShown();
     void buildMenu();
     void setTabOrder();
     void connectEvents();

@@ -6,6 +6,8 @@
 #include "platform/SkinControls.h"
 #include "platform/SkinForm.h"
 #include "recording/RecordingSession.h"
+#include "settings/OPerateRegistry.h"
+#include "ui/LevelMeter.h"
 #include "ui/OutputVolume.h"
 
 #include <QApplication>
@@ -103,6 +105,31 @@ void TFrmMain::buildControls()
                           [this](const QString& caption) { setCaption(caption); }, sRBHigh, sRBMid,
                           sRBLow, sIPPlayStatus, this},
         *MPRec);
+    buildLevelMeter();
+}
+
+// Across the strip under the buttons, as wide as the quality frame.
+void TFrmMain::buildLevelMeter()
+{
+    sLevelMeter = place<LevelMeter>(sFrmMain, "sLevelMeter", {16, 331, 249, 24}, MPRec->levels());
+    connect(MPRec, &TMediaPlayer::recordingDropout, sLevelMeter, &LevelMeter::lightDropout);
+    connect(session_.get(), &RecordingSession::stateChanged, this, &TFrmMain::showMeterState);
+}
+
+// The meter shows what a recording captures, zero while it is paused, and before a recording
+// what the input gives while 电平监视 is checked.
+void TFrmMain::showMeterState()
+{
+    using State = RecordingSession::State;
+    const State state = session_->state();
+    sLevelMeter->setRunning(state == State::Recording ||
+                            (state != State::Paused && LevelMonitor1->isChecked()));
+}
+
+void TFrmMain::qualityShown()
+{
+    sLevelMeter->setChannels(sRBHigh->isChecked() ? 2 : 1);
+    session_->qualityChanged();
 }
 
 void TFrmMain::buildQualityGroup()
@@ -156,8 +183,10 @@ void TFrmMain::connectEvents()
     // the quality the next recording uses.
     const auto whenChecked = [this](QRadioButton* b, void (TFrmMain::*handler)()) {
         connect(b, &QRadioButton::toggled, this, [this, handler](bool checked) {
-            if (checked)
-                guarded([this, handler] { (this->*handler)(); })();
+            if (!checked)
+                return;
+            qualityShown();
+            guarded([this, handler] { (this->*handler)(); })();
         });
     };
     whenChecked(sRBHigh, &TFrmMain::sRBHighClick);

@@ -12,6 +12,7 @@ struct Entry {
     const char* name;
     const char* text;
     void (TFrmMain::*command)();
+    bool checkable = false;
 };
 
 struct Menu {
@@ -40,7 +41,8 @@ void TFrmMain::buildMenu()
         {"Options1",
          "选项",
          {{"WavMp31", "Wav->Mp3", &TFrmMain::WavMp31Click},
-          {"AudioProperty1", "音频属性", &TFrmMain::AudioProperty1Click}}},
+          {"AudioProperty1", "音频属性", &TFrmMain::AudioProperty1Click},
+          {"LevelMonitor1", "电平监视", &TFrmMain::LevelMonitor1Click, true}}},
         {"Help1",
          "帮助",
          {{"Help2", "帮助 F1", &TFrmMain::Help2Click},
@@ -58,9 +60,11 @@ void TFrmMain::buildMenu()
         for (const Entry& e : m.entries) {
             QAction* action = menu->addAction(QString::fromUtf8(e.text));
             action->setObjectName(QLatin1String(e.name));
+            action->setCheckable(e.checkable);
             connect(action, &QAction::triggered, this,
                     guarded([this, command = e.command] { (this->*command)(); }));
         }
     }
+    LevelMonitor1 = sMenu->findChild<QAction*>(QStringLiteral("LevelMonitor1"));
     sFrmMain->setMenu(sMenu);
 }

@@ -16,14 +16,21 @@ constexpr int DrainMs = 50;
 constexpr qint64 HeldSeconds = 120;
 } // namespace
 
-CaptureWorker::CaptureWorker(std::unique_ptr<WavAppender> file)
-    : file_(std::move(file)), format_(file_->layout()), dataLimit_(file_->dataLimit()),
-      syncTimer_(new QTimer(this)), drainTimer_(new QTimer(this))
+CaptureWorker::CaptureWorker(const WavLayout& format)
+    : format_(format), dataLimit_(0), syncTimer_(new QTimer(this)), drainTimer_(new QTimer(this)),
+      listenOnly_(true)
 {
     drainTimer_->setInterval(DrainMs);
     connect(drainTimer_, &QTimer::timeout, this, &CaptureWorker::takeAvailable);
     syncTimer_->setInterval(SyncMs);
     connect(syncTimer_, &QTimer::timeout, this, &CaptureWorker::syncToDisk);
+}
+
+CaptureWorker::CaptureWorker(std::unique_ptr<WavAppender> file) : CaptureWorker(file->layout())
+{
+    dataLimit_ = file->dataLimit();
+    file_ = std::move(file);
+    listenOnly_ = false;
 }
 
 CaptureWorker::~CaptureWorker()
@@ -35,7 +42,7 @@ QString CaptureWorker::start()
 {
     if (!failure_.isEmpty())
         return failure_;
-    if (!file_ && fullFile_.isEmpty())
+    if (!file_ && fullFile_.isEmpty() && !listenOnly_)
         return QStringLiteral("the recording is closed");
     if (stream_) {
         if (paused_) {
@@ -52,7 +59,8 @@ QString CaptureWorker::start()
         return error;
     stream_ = std::move(stream);
     drainTimer_->start();
-    syncTimer_->start();
+    if (!listenOnly_)
+        syncTimer_->start();
     return {};
 }
 
@@ -73,7 +81,8 @@ void CaptureWorker::takeAvailable()
     if (stream_) {
         const QByteArray block = stream_->readAll();
         passToSinks(block);
-        held_.append(block);
+        if (!listenOnly_)
+            held_.append(block);
     }
     QString error = writeHeld();
     if (error.isEmpty() && file_ && !file_->updateSizes())

@@ -25,6 +25,9 @@ class CaptureWorker : public QObject
     Q_OBJECT
 public:
     explicit CaptureWorker(std::unique_ptr<WavAppender> file);
+    // Listens to the input in the given format with no file: the sound passes the further
+    // sinks only (the level meter before a recording).
+    explicit CaptureWorker(const WavLayout& format);
     ~CaptureWorker() override;
 
     QString start(); // starts capturing, or resumes a paused capture; returns why it cannot
@@ -74,5 +77,6 @@ private:
     QTimer* syncTimer_;
     QTimer* drainTimer_;
     bool paused_ = false;
+    bool listenOnly_ = false;
     QString failure_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/InputMonitor.h"
+#include "platform/LevelSink.h"
 #include "platform/WavFile.h"
 
 #include <QObject>
@@ -59,6 +61,15 @@ public:
         WavLayout format; // what the next file must hold
     };
     std::optional<FullRecording> fullRecording() const;
+
+    // Where the peaks of everything captured go, recorded or only listened to; the same for
+    // the device's whole life.
+    const std::shared_ptr<LevelMailbox>& levels() const { return levels_; }
+    // Listens to the input in the given format for the level meter, with no file, until
+    // StopMonitoring; throws EMCIDeviceError when the input cannot be opened.
+    void StartMonitoring(const WavLayout& format);
+    void StopMonitoring();
+    bool isMonitoring() const { return monitor_.isRunning(); }
     // Goes on recording the waiting sound in fileName, a WAV of the recording's format with no
     // samples yet, which becomes FileName. When that file is no such WAV capture ends there,
     // as after a write error (recordingFailed), and this throws EMCIDeviceError.
@@ -80,4 +91,6 @@ private:
     QString fileName_;
     quint32 dataLimit_ = 0xFFFFFFFFu;
     std::unique_ptr<MediaDeviceSession> session_;
+    std::shared_ptr<LevelMailbox> levels_ = std::make_shared<LevelMailbox>();
+    InputMonitor monitor_;
 };

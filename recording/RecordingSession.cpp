@@ -198,7 +198,7 @@ void RecordingSession::captureFailed(const QString& fileName)
 {
     if ((state_ != State::Recording && state_ != State::Paused) || fileName != recordingFile_)
         return;
-    state_ = State::Failed;
+    setState(State::Failed);
     c_.clock->stop();
     c_.setCaption(captionFor(fileName, QStringLiteral("  Record Error")));
     if (QFileInfo(fileName).isFile()) // not when the file itself was taken away
@@ -209,6 +209,7 @@ void RecordingSession::captureFailed(const QString& fileName)
 void RecordingSession::record()
 {
     submit([this] { startRecording(); });
+    monitorAfterwards(); // when Record failed
 }
 
 void RecordingSession::startRecording()
@@ -236,6 +237,7 @@ void RecordingSession::startRecording()
             if (device.isRecording())
                 a->completed = device.fileName();
             device.Close();
+            device.StopMonitoring(); // the recording's capture feeds the meter
         },
         [this, a, cleanUp](const Outcome& outcome) {
             if (!outcome.answered) {
@@ -269,7 +271,7 @@ void RecordingSession::startRecording()
                         return;
                     }
                     recordingFile_ = a->file;
-                    state_ = State::Recording;
+                    setState(State::Recording);
                     c_.record->setEnabled(false);
                     c_.stop->setEnabled(true);
                     setTag(c_.clock, 0);
@@ -295,11 +297,67 @@ void RecordingSession::recordFailed(std::function<void(TMediaPlayer&)> cleanUp)
     commandEnded();
 }
 
+void RecordingSession::setState(State state)
+{
+    if (state_ == state)
+        return;
+    state_ = state;
+    emit stateChanged(state);
+}
+
+void RecordingSession::setMonitoring(bool on)
+{
+    monitoring_ = on;
+    submit([this] { applyMonitoring(false); });
+}
+
+void RecordingSession::qualityChanged()
+{
+    if (monitoring_)
+        submit([this] { applyMonitoring(true); });
+}
+
+// Queued behind a command that may end a recording: the meter listens again once it has.
+void RecordingSession::monitorAfterwards()
+{
+    if (monitoring_)
+        submit([this] { applyMonitoring(false); });
+}
+
+// Opens the input for the level meter in the checked quality, or closes it; only while
+// nothing records, whose capture feeds the meter itself.
+void RecordingSession::applyMonitoring(bool reopen)
+{
+    if (state_ == State::Recording || state_ == State::Paused) {
+        commandEnded();
+        return;
+    }
+    std::optional<WavLayout> format;
+    if (const QualityPreset* preset = checkedPreset(c_); preset && monitoring_) {
+        WavLayout layout;
+        layout.formatTag = 1;
+        layout.channels = preset->channels;
+        layout.sampleRate = preset->sampleRate;
+        layout.bitsPerSample = preset->bitsPerSample;
+        layout.blockAlign = quint16(preset->channels * preset->bitsPerSample / 8);
+        format = layout;
+    }
+    onDevice(
+        ServerLimit,
+        [format, reopen](TMediaPlayer& device) {
+            if (!format || reopen)
+                device.StopMonitoring();
+            if (format)
+                device.StartMonitoring(*format);
+        },
+        [this](const Outcome&) { commandEnded(); });
+}
+
 void RecordingSession::endRecording()
 {
     if (state_ == State::Idle)
         return;
-    state_ = State::Idle;
+    setState(State::Idle);
     recordingFile_.clear();
     c_.clock->stop();
     c_.pause->setEnabled(false);
@@ -315,7 +373,7 @@ void RecordingSession::pauseOrResume()
     auto numbers = std::make_shared<Numbering>(numbering());
     auto rollover = std::make_shared<std::optional<Rollover>>();
     if (state_ == State::Recording) {
-        state_ = State::Paused;
+        setState(State::Paused);
         c_.clock->stop();
         c_.elapsed->setText(QStringLiteral("Paused"));
         onDevice(
@@ -331,7 +389,7 @@ void RecordingSession::pauseOrResume()
                 commandEnded();
             });
     } else if (state_ == State::Paused) {
-        state_ = State::Recording;
+        setState(State::Recording);
         c_.clock->start();
         onDevice(
             ServerLimit,
@@ -354,6 +412,7 @@ void RecordingSession::pauseOrResume()
 void RecordingSession::stop()
 {
     submit([this] { stopRecording([this] { commandEnded(); }); });
+    monitorAfterwards();
 }
 
 void RecordingSession::stopRecording(std::function<void()> after)
@@ -416,6 +475,7 @@ void RecordingSession::play()
         else // a recording ends as Stop ends it, then the file plays
             stopRecording([this] { togglePlayback(); });
     });
+    monitorAfterwards();
 }
 
 void RecordingSession::togglePlayback()

@@ -49,6 +49,7 @@ class RecordingSession : public QObject
     Q_OBJECT
 public:
     enum class State { Idle, Recording, Paused, Failed };
+    Q_ENUM(State)
 
     RecordingSession(RecordingControls controls, TMediaPlayer& device);
     ~RecordingSession() override; // lets a device command under way end
@@ -59,10 +60,19 @@ public:
     void play();
     void tick();
 
+    // Listens to the input for the level meter while nothing records (on), or no longer (off).
+    // A recording closes it for its own capture; Stop opens it again while it is on. A change
+    // of quality reopens it in the new format.
+    void setMonitoring(bool on);
+    void qualityChanged();
+
     State state() const { return state_; }
     // True while a command is under way or waits for its turn, or the device has work of the
     // session's still to report.
     bool busy() const { return running_ || !waiting_.empty() || deviceWork_ > 0; }
+
+signals:
+    void stateChanged(RecordingSession::State state);
 
 private:
     // The numbering base and counter as a command found them; the counter goes back to the
@@ -105,6 +115,9 @@ private:
     void applyRollover(const std::optional<Rollover>& rollover, const Numbering& numbering);
     void listCompleted(const QString& fileName);
     void endRecording();
+    void setState(State state);
+    void applyMonitoring(bool reopen);
+    void monitorAfterwards();
 
     RecordingControls c_;
     TMediaPlayer& device_;
@@ -114,5 +127,6 @@ private:
     bool running_ = false;
     int deviceWork_ = 0;      // device commands not yet reported back
     bool reporting_ = false;  // Record's error box is open
+    bool monitoring_ = false; // the input is listened to while nothing records
     DeviceCommands commands_; // last: it ends before anything its commands use
 };

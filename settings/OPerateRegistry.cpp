@@ -70,3 +70,13 @@ void SetFilePath(const QString& path)
 {
     writeValue(QStringLiteral("FilePath"), path);
 }
+
+int GetLevelMonitor()
+{
+    return readInteger(QStringLiteral("LevelMonitor"));
+}
+
+void SetLevelMonitor(int on)
+{
+    writeValue(QStringLiteral("LevelMonitor"), quint32(on));
+}

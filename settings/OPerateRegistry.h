@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The recorder's three settings under the current user's key "software\Ardentix\Sonvelle".
+// The recorder's settings under the current user's key "software\Ardentix\Sonvelle".
 // Every call is one self-contained access to the store; nothing is kept in memory.
 //
 // Reads give the default (0, 0, "") when the store, the key or the value is missing, when the
@@ -29,3 +29,6 @@ int GetQuality();
 void SetQuality(int quality);
 QString GetFilePath();
 void SetFilePath(const QString& path);
+// Whether the level meter listens to the input while nothing records: 1 on, 0 off.
+int GetLevelMonitor();
+void SetLevelMonitor(int on);
