@@ -107,6 +107,8 @@ private slots:
         row("sMMRecorded", "sFrmMain", {16, 56, 193, 65}, "");
         row("iRecTime", "sFrmMain", {208, 64, 73, 33}, "");
         row("iFileName", "sFrmMain", {256, 200, 25, 21}, "");
+        // Between the buttons and the bottom border, as wide as the quality frame.
+        row("sLevelMeter", "sFrmMain", {16, 331, 249, 24}, "");
     }
 
     void controls()
