@@ -124,12 +124,12 @@ QRect LevelMeter::barRect(int channel) const
 
 QRect LevelMeter::clipLightRect() const
 {
-    return {width() - 2 * LightWidth - Gap, 1, LightWidth, height() - 2};
+    return {width() - 2 * LightWidth - Gap - 1, 1, LightWidth, height() - 2};
 }
 
 QRect LevelMeter::dropoutLightRect() const
 {
-    return {width() - LightWidth, 1, LightWidth, height() - 2};
+    return {width() - LightWidth - 1, 1, LightWidth, height() - 2};
 }
 
 void LevelMeter::paintEvent(QPaintEvent*)

@@ -1,0 +1,123 @@
+// The level meter of the real program, seen in screenshots while a private sound server's
+// pipe source is fed silence, a tone at -6 dBFS and full scale.
+#include "tests/e2e/WindowProbe.h"
+#include "tests/harness/SettingsFile.h"
+#include "tests/harness/SoundAppTest.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+constexpr int Deadline = 20000;
+
+// The meter's parts in window coordinates: a bar for each channel of a High recording on a
+// -60..0 dBFS scale, and the clip light right of them.
+constexpr QRect LeftBar{17, 332, 213, 9};
+constexpr QRect RightBar{17, 344, 213, 9};
+constexpr QPoint ClipLight{239, 342};
+const QColor ClipColour(230, 30, 30);
+const QColor Trough(Qt::white);
+
+// How far a bar is filled: painted pixels from its left along its middle.
+int filled(const QImage& shot, const QRect& bar)
+{
+    int x = bar.left();
+    while (x <= bar.right() && shot.pixelColor(x, bar.center().y()) != Trough)
+        ++x;
+    return x - bar.left();
+}
+
+// Full scale in every channel: +32767 and -32768 in turn.
+PcmGenerator fullScale()
+{
+    return [](const PcmFormat& format, qint64 first, int frames) {
+        QByteArray pcm;
+        for (qint64 n = first; n < first + frames; ++n)
+            for (int c = 0; c < format.channels; ++c) {
+                const qint16 s = (n / 50) % 2 ? qint16(32767) : qint16(-32768);
+                pcm.append(char(s & 0xff)).append(char((s >> 8) & 0xff));
+            }
+        return pcm;
+    };
+}
+} // namespace
+
+class TestE2eLevelMeter : public SoundAppTest
+{
+    Q_OBJECT
+
+    QTemporaryDir shots;
+    QImage shot;
+
+    // Waits until a screenshot shows both bars filled `length` pixels (give or take `slack`)
+    // and the clip light as expected.
+    bool meterShows(int length, int slack, bool clipLit)
+    {
+        return waitUntil(
+            [&] {
+                shot = windowShot(*app, shots);
+                return !shot.isNull() && qAbs(filled(shot, LeftBar) - length) <= slack &&
+                       qAbs(filled(shot, RightBar) - length) <= slack &&
+                       (shot.pixelColor(ClipLight) == ClipColour) == clipLit;
+            },
+            Deadline);
+    }
+    QString meterState() const
+    {
+        return QStringLiteral("bars %1 and %2 px, clip light %3")
+            .arg(filled(shot, LeftBar))
+            .arg(filled(shot, RightBar))
+            .arg(shot.pixelColor(ClipLight).name());
+    }
+
+private slots:
+    void initTestCase() { startDisplay(); }
+    void init() { startSoundAndProgram(1); }
+    void cleanup() { endSoundAndProgram(); }
+
+    void silenceToneFullScaleAndPause()
+    {
+        QVERIFY(app->start());
+        startRecording();
+        // Each stretch is long enough to be seen before the next comes.
+        feed(silence(), 1);
+        QVERIFY2(meterShows(0, 0, false), qPrintable(meterState()));
+        const QImage silent = shot;
+
+        feeder->feed(sineTone(1000, 0.5), 5); // -6 dBFS: 9/10 of the bar
+        QVERIFY2(meterShows(qRound(0.9 * LeftBar.width()), 3, false), qPrintable(meterState()));
+        QVERIFY(shot != silent);
+        QVERIFY(feeder->waitUntilFed(Deadline));
+
+        feeder->feed(fullScale(), 30);
+        QVERIFY2(meterShows(LeftBar.width(), 1, true), qPrintable(meterState()));
+
+        // Paused: the bars at zero while the sound goes on; the clip light stays.
+        app->key(QStringLiteral("ctrl+p"));
+        QVERIFY2(meterShows(0, 0, true), qPrintable(meterState()));
+    }
+
+    // Before a recording the input is opened only when 电平监视 is checked; then the meter shows
+    // what arrives.
+    void listensOnlyWhenAsked()
+    {
+        QVERIFY(app->start());
+        feeder->feed(sineTone(1000, 0.5), 30);
+        QTest::qWait(1000);
+        QVERIFY(pulse->recordingStreams().trimmed().isEmpty());
+        shot = windowShot(*app, shots);
+        QCOMPARE(filled(shot, LeftBar), 0);
+        app->stop();
+
+        QVERIFY(writeSettingsFile(app->home(), "\"Quality\"=dword:00000001\n"
+                                               "\"LevelMonitor\"=dword:00000001"));
+        QVERIFY(app->start());
+        QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
+        QVERIFY2(meterShows(qRound(0.9 * LeftBar.width()), 3, false), qPrintable(meterState()));
+    }
+};
+
+QTEST_MAIN(TestE2eLevelMeter)
+#include "tst_e2e_levelmeter.moc"
