@@ -4,6 +4,7 @@
 #include "tests/harness/SettingsFile.h"
 #include "tests/harness/SoundAppTest.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +73,11 @@ class TestE2eLevelMeter : public SoundAppTest
             .arg(shot.pixelColor(ClipLight).name());
     }
 
+    int streams() const
+    {
+        return int(pulse->recordingStreams().count(QLatin1String("Source Output #")));
+    }
+
 private slots:
     void initTestCase() { startDisplay(); }
     void init() { startSoundAndProgram(1); }
@@ -104,7 +110,7 @@ private slots:
     void listensOnlyWhenAsked()
     {
         QVERIFY(app->start());
-        feeder->feed(sineTone(1000, 0.5), 30);
+        feeder->feed(sineTone(1000, 0.5), 2);
         QTest::qWait(1000);
         QVERIFY(pulse->recordingStreams().trimmed().isEmpty());
         shot = windowShot(*app, shots);
@@ -113,9 +119,22 @@ private slots:
 
         QVERIFY(writeSettingsFile(app->home(), "\"Quality\"=dword:00000001\n"
                                                "\"LevelMonitor\"=dword:00000001"));
+        QVERIFY(feeder->waitUntilFed(Deadline * 2));
+        feeder->feed(sineTone(1000, 0.5), 6);
         QVERIFY(app->start());
         QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
         QVERIFY2(meterShows(qRound(0.9 * LeftBar.width()), 3, false), qPrintable(meterState()));
+
+        // A recording's own capture takes over the meter; after Stop the meter listens again.
+        app->key(QStringLiteral("ctrl+r"));
+        QVERIFY(waitUntil([&] { return QFileInfo(recording(1)).size() > 44; }, Deadline));
+        QCOMPARE(streams(), 1);
+        app->key(QStringLiteral("ctrl+s"));
+        QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!")));
+        QVERIFY(waitUntil([&] { return streams() == 1 && capturing(); }, Deadline));
+        QVERIFY(feeder->waitUntilFed(Deadline));
+        feeder->feed(fullScale(), 30);
+        QVERIFY2(meterShows(LeftBar.width(), 1, true), qPrintable(meterState()));
     }
 };
 

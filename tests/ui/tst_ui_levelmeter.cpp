@@ -147,6 +147,7 @@ private slots:
         QTest::newRow("-66 dBFS") << fromDb(-66) << false << 0.0;
         QTest::newRow("-30 dBFS") << fromDb(-30) << false << 0.5;
         QTest::newRow("-6 dBFS") << fromDb(-6) << false << 0.9;
+        QTest::newRow("a hair under full scale") << 32767.f / 32768 << false << 1.0;
         QTest::newRow("full scale") << 1.f << true << 1.0;
     }
 
