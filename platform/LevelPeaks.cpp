@@ -1,23 +1,26 @@
 #include "platform/LevelPeaks.h"
 
+#include <QtEndian>
+
 #include <algorithm>
+#include <limits>
 
 namespace
 {
-// A 16-bit sample's distance from silence; -32768 and 32767 both count as full scale.
-constexpr int Full16 = 32768;
-// An 8-bit sample's distance from its silence at 128; 0 and 255 both count as full scale.
-constexpr int Full8 = 128;
-
-int magnitude16(const uchar* sample)
+// The loudest and quietest sample of each channel over whole frames; min and max only, so the
+// loop has no branch that depends on the sound.
+template <typename Sample, typename Read>
+void extremes(const uchar* data, qsizetype frames, int channels, Read read,
+              std::array<int, LevelPeaks::MaxChannels>& low,
+              std::array<int, LevelPeaks::MaxChannels>& high)
 {
-    const auto value = qint16(quint16(sample[0] | (sample[1] << 8)));
-    return value == -32768 || value == 32767 ? Full16 : qAbs(int(value));
-}
-
-int magnitude8(const uchar* sample)
-{
-    return *sample == 0 || *sample == 255 ? Full8 : qAbs(int(*sample) - 128);
+    for (qsizetype f = 0; f < frames; ++f) {
+        for (int c = 0; c < channels; ++c, data += sizeof(Sample)) {
+            const int value = read(data);
+            low[c] = std::min(low[c], value);
+            high[c] = std::max(high[c], value);
+        }
+    }
 }
 } // namespace
 
@@ -58,17 +61,34 @@ LevelPeaks PeakScanner::scan(const char* data, qsizetype bytes)
 
 void PeakScanner::scanFrames(const uchar* data, qsizetype frames, LevelPeaks& peaks) const
 {
-    const bool wide = sampleBytes_ == 2;
-    const int full = wide ? Full16 : Full8;
-    std::array<int, LevelPeaks::MaxChannels> loudest{};
-    for (qsizetype f = 0; f < frames; ++f) {
-        for (int c = 0; c < channels_; ++c, data += sampleBytes_) {
-            const int m = wide ? magnitude16(data) : magnitude8(data);
-            loudest[c] = std::max(loudest[c], m);
-        }
+    if (frames == 0)
+        return;
+    std::array<int, LevelPeaks::MaxChannels> low, high;
+    low.fill(std::numeric_limits<int>::max());
+    high.fill(std::numeric_limits<int>::min());
+    // A sample's distance from silence as a share of full scale: 16-bit from 0, where -32768
+    // and 32767 are both full scale; 8-bit from 128, where 0 and 255 are.
+    int silence, lowest, highest;
+    if (sampleBytes_ == 2) {
+        extremes<qint16>(
+            data, frames, channels_,
+            [](const uchar* s) { return int(qFromLittleEndian<qint16>(s)); }, low, high);
+        silence = 0;
+        lowest = -32768;
+        highest = 32767;
+    } else {
+        extremes<quint8>(
+            data, frames, channels_, [](const uchar* s) { return int(*s); }, low, high);
+        silence = 128;
+        lowest = 0;
+        highest = 255;
     }
+    const float full = float(silence - lowest);
     for (int c = 0; c < channels_; ++c) {
-        peaks.peak[c] = std::max(peaks.peak[c], float(loudest[c]) / float(full));
-        peaks.fullScale = peaks.fullScale || loudest[c] == full;
+        const bool atFullScale = low[c] == lowest || high[c] == highest;
+        const int distance = std::max(high[c] - silence, silence - low[c]);
+        const float peak = atFullScale ? 1.0f : float(distance) / full;
+        peaks.peak[c] = std::max(peaks.peak[c], peak);
+        peaks.fullScale = peaks.fullScale || atFullScale;
     }
 }

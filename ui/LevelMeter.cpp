@@ -2,6 +2,7 @@
 
 #include "platform/SkinForm.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QTimer>
 
@@ -31,10 +32,17 @@ LevelMeter::LevelMeter(std::shared_ptr<LevelMailbox> mailbox, QWidget* parent, C
     : QWidget(parent), mailbox_(std::move(mailbox)), clock_(std::move(clock)),
       throttle_(new QTimer(this)), holdTimer_(new QTimer(this))
 {
+    // It paints every pixel itself: the frame under it is not painted again with it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     throttle_->setSingleShot(true);
     holdTimer_->setSingleShot(true);
     connect(throttle_, &QTimer::timeout, this, &LevelMeter::takePeaks);
     connect(holdTimer_, &QTimer::timeout, this, &LevelMeter::holdTimeUp);
+    if (const QString path = qEnvironmentVariable("SONVELLE_METER_TRACE"); !path.isEmpty()) {
+        trace_ = std::make_unique<QFile>(path);
+        if (!trace_->open(QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered))
+            trace_.reset();
+    }
     mailbox_->setNotify([this] {
         QMetaObject::invokeMethod(this, &LevelMeter::peaksWaiting, Qt::QueuedConnection);
     });
@@ -109,8 +117,27 @@ void LevelMeter::scheduleFall()
 
 void LevelMeter::changed(bool repaint)
 {
-    if (repaint)
-        update();
+    if (!repaint)
+        return;
+    const Picture now = picture();
+    if (now == shown_)
+        return;
+    shown_ = now;
+    update();
+}
+
+LevelMeter::Picture LevelMeter::picture() const
+{
+    Picture picture;
+    picture.channels = reading_.channels();
+    for (int c = 0; c < picture.channels; ++c) {
+        const int length = barRect(c).width();
+        picture.level[c] = MeterReading::lengthFor(reading_.level(c), length);
+        picture.hold[c] = MeterReading::lengthFor(reading_.hold(c), length);
+    }
+    picture.clipped = reading_.clipped();
+    picture.droppedOut = reading_.droppedOut();
+    return picture;
 }
 
 QRect LevelMeter::barRect(int channel) const
@@ -139,6 +166,7 @@ void LevelMeter::paintEvent(QPaintEvent*)
     const QColor mark = fill.darker(170);
     const QColor unlit = skin.background.darker(115);
     QPainter p(this);
+    p.fillRect(rect(), skin.background);
     for (int c = 0; c < reading_.channels(); ++c) {
         const QRect bar = barRect(c);
         p.fillRect(bar.adjusted(-1, -1, 1, 1), skin.border);
@@ -155,4 +183,16 @@ void LevelMeter::paintEvent(QPaintEvent*)
     };
     light(clipLightRect(), reading_.clipped(), ClipColour);
     light(dropoutLightRect(), reading_.droppedOut(), DropoutColour);
+    trace();
+}
+
+void LevelMeter::trace()
+{
+    if (!trace_)
+        return;
+    QString line = QString::number(
+        duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+    for (int c = 0; c < reading_.channels(); ++c)
+        line += QLatin1Char(' ') + QString::number(reading_.level(c));
+    trace_->write((line + QLatin1Char('\n')).toLatin1());
 }

@@ -5,9 +5,11 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 
+class QFile;
 class QTimer;
 
 // The level meter under the window's buttons: a bar for each channel of the recording with
@@ -15,6 +17,8 @@ class QTimer;
 // Peaks come from a capture's LevelSink through the mailbox; the meter repaints only when
 // what it shows changed, at most MaxRepaints times a second, and has no timer running while
 // nothing changes.
+// With SONVELLE_METER_TRACE naming a file, every repaint appends a line to it: the monotonic
+// clock in microseconds and the level of each channel (for measuring the meter's latency).
 class LevelMeter : public QWidget
 {
     Q_OBJECT
@@ -50,6 +54,15 @@ private:
     void holdTimeUp();
     void changed(bool repaint);
     void scheduleFall();
+    void trace();
+    // What a repaint would put on the screen, in pixels: only a change of it is painted.
+    struct Picture {
+        int channels = 0;
+        std::array<int, LevelPeaks::MaxChannels> level{}, hold{};
+        bool clipped = false, droppedOut = false;
+        bool operator==(const Picture&) const = default;
+    };
+    Picture picture() const;
 
     std::shared_ptr<LevelMailbox> mailbox_;
     Clock clock_;
@@ -58,4 +71,6 @@ private:
     QTimer* throttle_;  // holds back peaks that come sooner than the next repaint may
     QTimer* holdTimer_; // lets a hold mark fall back
     MeterReading::Clock::time_point lastTaken_{};
+    std::unique_ptr<QFile> trace_;
+    Picture shown_;
 };
