@@ -122,8 +122,21 @@ void LevelMeter::changed(bool repaint)
     const Picture now = picture();
     if (now == shown_)
         return;
+    // Only the parts that look different go to the screen again.
+    QRegion dirty;
+    if (now.channels != shown_.channels) {
+        dirty = rect();
+    } else {
+        for (int c = 0; c < now.channels; ++c)
+            if (now.level[c] != shown_.level[c] || now.hold[c] != shown_.hold[c])
+                dirty += barRect(c);
+        if (now.clipped != shown_.clipped)
+            dirty += clipLightRect();
+        if (now.droppedOut != shown_.droppedOut)
+            dirty += dropoutLightRect();
+    }
     shown_ = now;
-    update();
+    update(dirty);
 }
 
 LevelMeter::Picture LevelMeter::picture() const
