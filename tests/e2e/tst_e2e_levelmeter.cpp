@@ -9,14 +9,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 namespace
 {
 constexpr int Deadline = 20000;
 
-// The meter's parts in window coordinates: a bar for each channel of a High recording on a
-// -60..0 dBFS scale, and the clip light right of them.
+// The meter's parts in window coordinates: a bar for each channel on a -60..0 dBFS scale
+// (two for High, one for Mid and Low), and the clip light right of them.
 constexpr QRect LeftBar{17, 332, 213, 9};
 constexpr QRect RightBar{17, 344, 213, 9};
+constexpr QRect MonoBar{17, 332, 213, 22};
 constexpr QPoint ClipLight{239, 342};
 const QColor ClipColour(230, 30, 30);
 const QColor Trough(Qt::white);
@@ -51,26 +54,31 @@ class TestE2eLevelMeter : public SoundAppTest
 
     QTemporaryDir shots;
     QImage shot;
+    QList<QRect> bars{LeftBar, RightBar};
 
-    // Waits until a screenshot shows both bars filled `length` pixels (give or take `slack`)
+    // Waits until a screenshot shows every bar filled `length` pixels (give or take `slack`)
     // and the clip light as expected.
     bool meterShows(int length, int slack, bool clipLit)
     {
         return waitUntil(
             [&] {
                 shot = windowShot(*app, shots);
-                return !shot.isNull() && qAbs(filled(shot, LeftBar) - length) <= slack &&
-                       qAbs(filled(shot, RightBar) - length) <= slack &&
+                return !shot.isNull() &&
+                       std::all_of(bars.begin(), bars.end(),
+                                   [&](const QRect& bar) {
+                                       return qAbs(filled(shot, bar) - length) <= slack;
+                                   }) &&
                        (shot.pixelColor(ClipLight) == ClipColour) == clipLit;
             },
             Deadline);
     }
     QString meterState() const
     {
-        return QStringLiteral("bars %1 and %2 px, clip light %3")
-            .arg(filled(shot, LeftBar))
-            .arg(filled(shot, RightBar))
-            .arg(shot.pixelColor(ClipLight).name());
+        QStringList lengths;
+        for (const QRect& bar : bars)
+            lengths << QString::number(filled(shot, bar));
+        return QStringLiteral("bars %1 px, clip light %2")
+            .arg(lengths.join(QStringLiteral(", ")), shot.pixelColor(ClipLight).name());
     }
 
     int streams() const
@@ -80,11 +88,30 @@ class TestE2eLevelMeter : public SoundAppTest
 
 private slots:
     void initTestCase() { startDisplay(); }
-    void init() { startSoundAndProgram(1); }
+    void init()
+    {
+        startSoundAndProgram(1);
+        bars = {LeftBar, RightBar};
+    }
     void cleanup() { endSoundAndProgram(); }
+
+    // In each quality's own format: 16-bit stereo, 16-bit mono, 8-bit mono (the server
+    // converts the source's 16-bit 44.1 kHz stereo).
+    void silenceToneFullScaleAndPause_data()
+    {
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<QList<QRect>>("meterBars");
+        QTest::newRow("High") << 1 << QList<QRect>{LeftBar, RightBar};
+        QTest::newRow("Mid") << 2 << QList<QRect>{MonoBar};
+        QTest::newRow("Low") << 3 << QList<QRect>{MonoBar};
+    }
 
     void silenceToneFullScaleAndPause()
     {
+        QFETCH(int, quality);
+        QFETCH(QList<QRect>, meterBars);
+        storeQuality(quality);
+        bars = meterBars;
         QVERIFY(app->start());
         startRecording();
         // Each stretch is long enough to be seen before the next comes.
