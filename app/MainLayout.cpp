@@ -6,7 +6,6 @@
 #include "platform/SkinControls.h"
 #include "platform/SkinForm.h"
 #include "recording/RecordingSession.h"
-#include "settings/OPerateRegistry.h"
 #include "ui/LevelMeter.h"
 #include "ui/OutputVolume.h"
 
