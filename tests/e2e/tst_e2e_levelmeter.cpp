@@ -21,6 +21,7 @@ constexpr QRect LeftBar{17, 332, 213, 9};
 constexpr QRect RightBar{17, 344, 213, 9};
 constexpr QRect MonoBar{17, 332, 213, 22};
 constexpr QPoint ClipLight{239, 342};
+constexpr QPoint MidButton{30, 248}; // the quality 中
 const QColor ClipColour(230, 30, 30);
 const QColor Trough(Qt::white);
 
@@ -151,6 +152,14 @@ private slots:
         QVERIFY(app->start());
         QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
         QVERIFY2(meterShows(qRound(0.9 * LeftBar.width()), 3, false), qPrintable(meterState()));
+
+        // Another quality: the input is opened again in its format, one bar for mono.
+        clickIn(*app, MidButton);
+        QVERIFY(waitUntil(
+            [&] { return pulse->recordingStreams().contains(QLatin1String("s16le 1ch 22050Hz")); },
+            Deadline));
+        QCOMPARE(streams(), 1);
+        bars = {MonoBar};
 
         // A recording's own capture takes over the meter; after Stop the meter listens again.
         app->key(QStringLiteral("ctrl+r"));
