@@ -125,9 +125,12 @@ void TFrmMain::showMeterState()
                             (state != State::Paused && LevelMonitor1->isChecked()));
 }
 
+// A recording goes on in its own format; the meter shows the new one's channels from the next.
 void TFrmMain::qualityShown()
 {
-    sLevelMeter->setChannels(sRBHigh->isChecked() ? 2 : 1);
+    using State = RecordingSession::State;
+    if (session_->state() != State::Recording && session_->state() != State::Paused)
+        sLevelMeter->setChannels(sRBHigh->isChecked() ? 2 : 1);
     session_->qualityChanged();
 }
 
