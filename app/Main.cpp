@@ -14,6 +14,7 @@
 #include "settings/OutputPath.h"
 #include "settings/QualitySetting.h"
 #include "ui/ExternalPrograms.h"
+#include "ui/LevelMeter.h"
 #include "ui/RecordSourceMenu.h"
 #include "ui/Tag.h"
 #include "ui/dialogs/SaveAsCommand.h"
@@ -97,6 +98,11 @@ void TFrmMain::FormCreate(HotKeyBackend hotKeys)
     connect(inputs_.get(), &PulseSourceList::inputsChanged, recordSource_,
             &RecordSourceMenu::setInputs);
     inputs_->start();
+    if (GetLevelMonitor() != 0) {
+        LevelMonitor1->setChecked(true);
+        session_->setMonitoring(true);
+        showMeterState();
+    }
     watchRecordings();
 }
 
@@ -208,6 +214,7 @@ bool TFrmMain::isSettled() const
 
 void TFrmMain::sBtnRecordClick()
 {
+    sLevelMeter->clearLights();
     session_->record();
 }
 void TFrmMain::sBtnPauseClick()
@@ -250,6 +257,13 @@ void TFrmMain::WavMp31Click()
 void TFrmMain::AudioProperty1Click()
 {
     ExternalPrograms::AudioProperty1Click();
+}
+void TFrmMain::LevelMonitor1Click()
+{
+    const bool on = LevelMonitor1->isChecked();
+    session_->setMonitoring(on);
+    showMeterState();
+    SetLevelMonitor(on ? 1 : 0);
 }
 void TFrmMain::Help2Click()
 {

@@ -18,6 +18,8 @@ class GlobalHotKeys;
 class PulseSourceList;
 struct RecordSource;
 class RecordSourceMenu;
+class LevelMeter;
+class QAction;
 enum class HotKeyAction;
 class MediaPlayerDevice;
 class RecordingNotices;
@@ -67,6 +69,8 @@ public:
     QLineEdit* iFileName = nullptr;
     QTimer* iTmrRecTime = nullptr;
     TMediaPlayer* MPRec = nullptr;
+    LevelMeter* sLevelMeter = nullptr;
+    QAction* LevelMonitor1 = nullptr; // 选项 ▸ 电平监视
 
 public slots:
     void sBtnRecordClick();
@@ -88,6 +92,7 @@ public slots:
     void ProTein1Click();
     void WavMp31Click();
     void AudioProperty1Click();
+    void LevelMonitor1Click();
     void Help2Click();
     void Website1Click();
     void Support1Click();
@@ -124,6 +129,9 @@ private:
     void buildQualityGroup();
     void buildVolumeGroup();
     void buildSession();
+    void buildLevelMeter();
+    void showMeterState();
+    void qualityShown();
     void buildMenu();
     void setTabOrder();
     void connectEvents();

@@ -5,6 +5,7 @@
 #include "platform/sound/MediaPlayer.h"
 #include "recording/MediaPlayerDevice.h"
 #include "recording/RecordingSession.h"
+#include "ui/LevelMeter.h"
 #include "ui/skin/ImagePanel.h"
 #include "ui/skin/SkinControls.h"
 #include "ui/skin/SkinForm.h"
@@ -110,6 +111,33 @@ void TFrmMain::buildSession()
         SessionView::Controls{sBtnRecord, sBtnPause, sBtnStop, iTmrRecTime, iRecTime, sEdtPath,
                               iFileName, sMMRecorded, sIPPlayStatus,
                               [this](const QString& caption) { setCaption(caption); }, this});
+    buildLevelMeter();
+}
+
+// Across the strip under the buttons, as wide as the quality frame.
+void TFrmMain::buildLevelMeter()
+{
+    sLevelMeter = place<LevelMeter>(sFrmMain, "sLevelMeter", {16, 331, 249, 24}, MPRec->levels());
+    connect(MPRec, &TMediaPlayer::recordingDropout, sLevelMeter, &LevelMeter::lightDropout);
+    connect(session_.get(), &RecordingSession::stateChanged, this, &TFrmMain::showMeterState);
+}
+
+// The meter shows what a recording captures, zero while it is paused, and before a recording
+// what the input gives while 电平监视 is checked.
+void TFrmMain::showMeterState()
+{
+    using State = RecordingSession::State;
+    const State state = session_->state();
+    sLevelMeter->setRunning(state == State::Recording || state == State::WaitingForNextFile ||
+                            (state != State::Paused && LevelMonitor1->isChecked()));
+}
+
+// A recording goes on in its own format; the meter shows the new one's channels from the next.
+void TFrmMain::qualityShown()
+{
+    using State = RecordingSession::State;
+    if (session_->state() != State::Recording && session_->state() != State::Paused)
+        sLevelMeter->setChannels(sRBHigh->isChecked() ? 2 : 1);
 }
 
 void TFrmMain::buildQualityGroup()
@@ -163,8 +191,10 @@ void TFrmMain::connectEvents()
     // the quality the next recording uses.
     for (const QualityPreset& preset : QualityPresets)
         connect(qualityButton(preset), &QRadioButton::toggled, this, [this, &preset](bool checked) {
-            if (checked)
-                guarded([this, &preset] { qualityChosen(preset); })();
+            if (!checked)
+                return;
+            qualityShown();
+            guarded([this, &preset] { qualityChosen(preset); })();
         });
     OutputVolume::onEverySliderChange(TBWavOut, this, [this] { TBWavOutChange(); });
     connect(sFrmMain, &TsuiForm::minimiseClicked, this, &QWidget::showMinimized);

@@ -13,6 +13,7 @@ struct Entry {
     const char* name;
     const char* text;
     void (TFrmMain::*command)();
+    bool checkable = false;
 };
 
 struct Menu {
@@ -41,7 +42,8 @@ void TFrmMain::buildMenu()
         {"Options1",
          "选项",
          {{"WavMp31", "Wav->Mp3", &TFrmMain::WavMp31Click},
-          {"AudioProperty1", "音频属性", &TFrmMain::AudioProperty1Click}}},
+          {"AudioProperty1", "音频属性", &TFrmMain::AudioProperty1Click},
+          {"LevelMonitor1", "电平监视", &TFrmMain::LevelMonitor1Click, true}}},
         {"Help1",
          "帮助",
          {{"Help2", "帮助 F1", &TFrmMain::Help2Click},
@@ -62,6 +64,7 @@ void TFrmMain::buildMenu()
         for (const Entry& e : m.entries) {
             QAction* action = menu->addAction(QString::fromUtf8(e.text));
             action->setObjectName(QLatin1String(e.name));
+            action->setCheckable(e.checkable);
             connect(action, &QAction::triggered, this,
                     guarded([this, command = e.command] { (this->*command)(); }));
         }
@@ -74,5 +77,6 @@ void TFrmMain::buildMenu()
     connect(recordSource_, &RecordSourceMenu::picked, this, [this](const RecordSource& source) {
         guarded([this, source] { RecordSourcePicked(source); })();
     });
+    LevelMonitor1 = sMenu->findChild<QAction*>(QStringLiteral("LevelMonitor1"));
     sFrmMain->setMenu(sMenu);
 }

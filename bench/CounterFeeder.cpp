@@ -45,7 +45,9 @@ void CounterFeeder::run(qint64 frames, double speed)
     const auto begin = Clock::now();
     for (qint64 done = 0; !quit_ && (frames == Endless || done < frames);) {
         const int n = frames == Endless ? block : int(qMin<qint64>(block, frames - done));
-        const QByteArray bytes = wideCounter(framesFed_, n);
+        const QByteArray bytes = signal_ ? signal_(framesFed_, n) : wideCounter(framesFed_, n);
+        if (done == 0)
+            feedStarted_ = Clock::now();
         for (qsizetype at = 0; at < bytes.size();) {
             const ssize_t written = ::write(fd_, bytes.constData() + at, size_t(bytes.size() - at));
             if (written <= 0) {

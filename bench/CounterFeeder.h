@@ -3,6 +3,8 @@
 #include "tests/harness/PulseServer.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 // Feeds the counter (see wideCounter) into a pipe source's FIFO from a thread of
@@ -18,8 +20,15 @@ public:
     CounterFeeder(const QString& fifoPath, PcmFormat format);
     ~CounterFeeder(); // stops after the block being written
 
+    // What is fed instead of the counter: frames `first` on of a signal of the feeder's format.
+    // Set between feeds.
+    using Signal = std::function<QByteArray(qint64 first, int frames)>;
+    void setSignal(Signal signal) { signal_ = std::move(signal); }
+
     // Starts feeding `frames` more frames at `speed` times real time. One feed at a time.
     void feed(qint64 frames, double speed);
+    // When the latest feed wrote its first block (steady clock, the system's monotonic clock).
+    std::chrono::steady_clock::time_point feedStarted() const { return feedStarted_; }
     bool busy() const { return busy_; }
     bool failed() const { return failed_; }
     qint64 framesFed() const { return framesFed_; }
@@ -35,5 +44,7 @@ private:
     std::atomic<bool> busy_{false};
     std::atomic<bool> failed_{false};
     std::atomic<qint64> framesFed_{0};
+    Signal signal_;
+    std::atomic<std::chrono::steady_clock::time_point> feedStarted_{};
     std::thread thread_;
 };

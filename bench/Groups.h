@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+class BenchRig;
 class XServer;
 
 struct BenchOptions {
@@ -34,3 +35,27 @@ FigureTable measureDiskSyncs(const XServer& x, const BenchOptions& options);
 FigureTable measureVolumeSlider();
 // sonvelle-encoder against the lame and flac commands; needs no display.
 FigureTable measureEncoder(const BenchOptions& options);
+
+// The level meter: a paced recording with the meter visible beside parec, the idle window with
+// the meter off, and how soon a step to full scale shows on the meter.
+FigureTable measureLevelMeter(const XServer& x, const BenchOptions& options);
+
+// What a paced recording beside parec (see measureLongRecording) costs the program.
+struct PacedCost {
+    double cpu = 0;        // CPU seconds of the program
+    double parecCpu = 0;   // of parec with the server's default fragments
+    qint64 fed = 0;        // frames
+    qint64 lost = 0;       // frames fed and not in the file
+    int breaks = 0;        // in the counter
+    QStringList threadCpu; // the program's, "name 1.2 s" a thread
+};
+PacedCost measurePacedCost(BenchRig& rig, const BenchOptions& options, double speed);
+
+// What a window left alone costs over `seconds`: CPU time, context switches, who woke up.
+struct IdleSample {
+    double cpuSeconds = 0;
+    double switchesPerSecond = 0;
+    QStringList busyThreads; // "name 1.2/s" for each thread that woke up at all
+    double busiest = 0;      // switches per second of the busiest thread
+};
+IdleSample sampleIdle(qint64 pid, int seconds);

@@ -7,16 +7,6 @@
 
 #include <thread>
 
-namespace
-{
-
-struct IdleSample {
-    double cpuSeconds = 0;
-    double switchesPerSecond = 0;
-    QStringList busyThreads; // "name 1.2/s" for each thread that woke up at all
-    double busiest = 0;      // switches per second of the busiest thread
-};
-
 IdleSample sampleIdle(qint64 pid, int seconds)
 {
     QHash<qint64, ThreadSwitches> before;
@@ -36,8 +26,6 @@ IdleSample sampleIdle(qint64 pid, int seconds)
     }
     return sample;
 }
-
-} // namespace
 
 FigureTable measureIdleCost(const XServer& x, const BenchOptions& options)
 {

@@ -243,6 +243,15 @@ FigureTable longRecordingTable(const LongRun& run, const BenchOptions& options, 
 
 } // namespace
 
+PacedCost measurePacedCost(BenchRig& rig, const BenchOptions& options, double speed)
+{
+    LongRun run;
+    recordLong(rig, options, speed, run);
+    const Side& me = run.sides[0];
+    return {me.cpu,         run.sides[1].cpu, run.frames, run.frames - me.scan.frames,
+            me.scan.breaks, me.threadCpu};
+}
+
 FigureTable measureLongRecording(const XServer& x, const BenchOptions& options, double speed)
 {
     BenchRig rig(x);

@@ -52,6 +52,22 @@ void MediaPlayerDevice::play()
     player_.Play();
 }
 
+void MediaPlayerDevice::startMonitoring(const QualityPreset& quality)
+{
+    WavLayout format;
+    format.formatTag = 1; // PCM
+    format.channels = quality.channels;
+    format.sampleRate = quality.sampleRate;
+    format.bitsPerSample = quality.bitsPerSample;
+    format.blockAlign = quint16(quality.channels * quality.bitsPerSample / 8);
+    player_.StartMonitoring(format);
+}
+
+void MediaPlayerDevice::stopMonitoring()
+{
+    player_.StopMonitoring();
+}
+
 bool MediaPlayerDevice::isOpen() const
 {
     return player_.isOpen();

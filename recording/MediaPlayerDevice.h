@@ -20,6 +20,8 @@ public:
     void save() override;
     void close() override;
     void play() override;
+    void startMonitoring(const QualityPreset& quality) override;
+    void stopMonitoring() override;
 
     bool isOpen() const override;
     bool isRecording() const override;

@@ -2,6 +2,7 @@
 
 #include "platform/sound/RecordSource.h"
 #include "platform/sound/WavFile.h"
+#include "recording/QualityPreset.h"
 
 #include <QObject>
 #include <QString>
@@ -34,6 +35,10 @@ public:
     virtual void save() = 0;  // brings the recorded file up to date on disk
     virtual void close() = 0; // completes any recording, then closes; never throws
     virtual void play() = 0;
+    // Listens to the recording source in the given quality with no file (for the level meter)
+    // until stopMonitoring; a recording's own capture does not need it.
+    virtual void startMonitoring(const QualityPreset& quality) = 0;
+    virtual void stopMonitoring() = 0; // never throws
 
     [[nodiscard]] virtual bool isOpen() const = 0;
     // Open on a file it records into, even one whose capture failed.

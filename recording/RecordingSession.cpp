@@ -131,6 +131,7 @@ void RecordingSession::captureFailed(const QString& reason, const QString& fileN
 void RecordingSession::record()
 {
     commands_.submit([this] { startRecording(); });
+    monitorAfterwards(); // when Record failed
 }
 
 void RecordingSession::startRecording()
@@ -144,6 +145,7 @@ void RecordingSession::startRecording()
             if (device.isRecording())
                 a->completed = device.fileName();
             device.close();
+            device.stopMonitoring(); // the recording's capture feeds the meter
         },
         [this, a](const DeviceOutcome& outcome) {
             if (!outcome.answered) {
@@ -266,6 +268,7 @@ void RecordingSession::pauseOrResume()
 void RecordingSession::stop()
 {
     commands_.submit([this] { stopRecording([this] { commands_.ended(); }); });
+    monitorAfterwards();
 }
 
 void RecordingSession::stopRecording(std::function<void()> after)
@@ -335,6 +338,60 @@ void RecordingSession::play()
         else // a recording ends as Stop ends it, then the file plays
             stopRecording([this] { togglePlayback(); });
     });
+    monitorAfterwards();
+}
+
+void RecordingSession::setQuality(const QualityPreset& preset)
+{
+    const bool changed = !quality_ || quality_->code != preset.code;
+    quality_ = preset;
+    if (changed && monitoring_)
+        commands_.submit([this] { applyMonitoring(true); });
+}
+
+void RecordingSession::setRecordSource(const RecordSource& source)
+{
+    const bool changed = !(source_ == source);
+    source_ = source;
+    if (changed && monitoring_)
+        commands_.submit([this] { applyMonitoring(true); });
+}
+
+void RecordingSession::setMonitoring(bool on)
+{
+    monitoring_ = on;
+    commands_.submit([this] { applyMonitoring(false); });
+}
+
+// Queued behind a command that may end a recording: the meter listens again once it has.
+void RecordingSession::monitorAfterwards()
+{
+    if (monitoring_)
+        commands_.submit([this] { applyMonitoring(false); });
+}
+
+// Opens the input for the level meter in the chosen quality and source, or closes it; only
+// while nothing records, whose capture feeds the meter itself.
+void RecordingSession::applyMonitoring(bool reopen)
+{
+    if (state_ == State::Recording || state_ == State::Paused ||
+        state_ == State::WaitingForNextFile) {
+        commands_.ended();
+        return;
+    }
+    const std::optional<QualityPreset> quality =
+        monitoring_ ? quality_ : std::optional<QualityPreset>();
+    commands_.onDevice(
+        limits_.server,
+        [quality, reopen, source = source_](RecordingDevice& device) {
+            if (!quality || reopen)
+                device.stopMonitoring();
+            if (quality) {
+                device.setRecordSource(source);
+                device.startMonitoring(*quality);
+            }
+        },
+        [this](const DeviceOutcome&) { commands_.ended(); });
 }
 
 void RecordingSession::togglePlayback()

@@ -58,12 +58,16 @@ public:
     void recordErrorClosed();
 
     // What the user chose; each applies from the next command on.
-    void setQuality(const QualityPreset& preset) { quality_ = preset; }
+    void setQuality(const QualityPreset& preset);
     void setOutputBase(const QString& base) { base_ = base; }
     void setCounter(int counter) { counter_ = counter; }
     void setCurrentFile(const QString& fileName) { currentFile_ = fileName; }
     // What the next Record captures.
-    void setRecordSource(const RecordSource& source) { source_ = source; }
+    void setRecordSource(const RecordSource& source);
+    // Listens to the input for the level meter while nothing records (on), or no longer (off).
+    // A recording closes it for its own capture; Stop, Play and a failed Record open it again
+    // while it is on; a change of quality or source reopens it.
+    void setMonitoring(bool on);
 
     State state() const { return state_; }
     int counter() const { return counter_; }
@@ -111,6 +115,8 @@ private:
     bool complete(const QString& fileName);
     void endRecording();
     void setState(State state);
+    void applyMonitoring(bool reopen);
+    void monitorAfterwards();
     void showCurrentFile(const QString& fileName);
     void setPlaying(bool playing);
     void caption(const QString& fileName, const QString& what);
@@ -126,5 +132,6 @@ private:
     int elapsed_ = 0;
     bool playing_ = false;
     RecordSource source_;      // what the next Record captures
+    bool monitoring_ = false;  // the input is listened to while nothing records
     SessionCommands commands_; // last: it ends before anything its commands use
 };

@@ -80,3 +80,13 @@ void SetRecordSource(const QString& source)
 {
     writeValue(QStringLiteral("RecordSource"), source);
 }
+
+int GetLevelMonitor()
+{
+    return readInteger(QStringLiteral("LevelMonitor"));
+}
+
+void SetLevelMonitor(int on)
+{
+    writeValue(QStringLiteral("LevelMonitor"), quint32(on));
+}

@@ -32,3 +32,6 @@ void SetFilePath(const QString& path);
 // What a recording captures, as RecordSource::fromSetting reads it ("" for the default input).
 QString GetRecordSource();
 void SetRecordSource(const QString& source);
+// Whether the level meter listens to the input while nothing records: 1 on, 0 off.
+int GetLevelMonitor();
+void SetLevelMonitor(int on);

@@ -34,6 +34,16 @@ CaptureWorker::CaptureWorker(std::unique_ptr<WavAppender> file, RecordSource sou
     connect(syncTimer_, &QTimer::timeout, this, &CaptureWorker::syncToDisk);
 }
 
+CaptureWorker::CaptureWorker(const WavLayout& format, RecordSource source)
+    : format_(format), source_(std::move(source)), dataLimit_(0), syncTimer_(new QTimer(this)),
+      drainTimer_(new QTimer(this)), listenOnly_(true)
+{
+    drainTimer_->setInterval(DrainMs);
+    connect(drainTimer_, &QTimer::timeout, this, [this] { takeAvailable(); });
+    syncTimer_->setInterval(SyncMs);
+    connect(syncTimer_, &QTimer::timeout, this, &CaptureWorker::syncToDisk);
+}
+
 CaptureWorker::~CaptureWorker()
 {
     finish();
@@ -43,7 +53,7 @@ QString CaptureWorker::start()
 {
     if (!failure_.isEmpty())
         return failure_;
-    if (!file_ && fullFile_.isEmpty())
+    if (!file_ && fullFile_.isEmpty() && !listenOnly_)
         return QStringLiteral("the recording is closed");
     if (stream_) {
         if (paused_) {
@@ -60,7 +70,8 @@ QString CaptureWorker::start()
         return error;
     stream_ = std::move(stream);
     drainTimer_->start();
-    syncTimer_->start();
+    if (!listenOnly_)
+        syncTimer_->start();
     return {};
 }
 
@@ -81,7 +92,8 @@ void CaptureWorker::takeAvailable(bool rest)
     if (stream_) {
         const QByteArray block = rest ? stream_->readRest() : stream_->readAll();
         passToSinks(block);
-        held_.append(block);
+        if (!listenOnly_)
+            held_.append(block);
     }
     QString error = writeHeld();
     if (error.isEmpty() && file_ && !file_->updateSizes())

@@ -26,6 +26,9 @@ class CaptureWorker : public QObject
     Q_OBJECT
 public:
     explicit CaptureWorker(std::unique_ptr<WavAppender> file, RecordSource source = {});
+    // Listens to the source in the given format with no file: the sound passes the further
+    // sinks only (the level meter before a recording).
+    CaptureWorker(const WavLayout& format, RecordSource source);
     ~CaptureWorker() override;
 
     QString start(); // starts capturing, or resumes a paused capture; returns why it cannot
@@ -76,5 +79,6 @@ private:
     QTimer* syncTimer_;
     QTimer* drainTimer_;
     bool paused_ = false;
+    bool listenOnly_ = false;
     QString failure_;
 };

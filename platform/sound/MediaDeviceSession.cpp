@@ -60,6 +60,9 @@ void MediaDeviceSession::startRecording()
                              [handler = reports_.fileFull] { handler(); });
             QObject::connect(worker.get(), &CaptureWorker::dropout, worker.get(),
                              [handler = reports_.dropout] { handler(); });
+            if (reports_.levels)
+                worker->addSink(std::make_shared<LevelSink>(wav_->channels, wav_->bitsPerSample,
+                                                            reports_.levels));
             return worker;
         });
     }

@@ -2,6 +2,7 @@
 
 #include "platform/sound/CaptureWorker.h"
 #include "platform/sound/DeviceThread.h"
+#include "platform/sound/LevelSink.h"
 #include "platform/sound/PlaybackWorker.h"
 #include "platform/sound/WavFile.h"
 
@@ -20,9 +21,10 @@ public:
     // What capture reports from its own thread.
     struct CaptureReports {
         std::function<void(const QString& reason, const QString& fileName)>
-            failed;                     // capture ended on its own
-        std::function<void()> fileFull; // see fullFile()
-        std::function<void()> dropout;  // the server dropped sound
+            failed;                           // capture ended on its own
+        std::function<void()> fileFull;       // see fullFile()
+        std::function<void()> dropout;        // the server dropped sound
+        std::shared_ptr<LevelMailbox> levels; // the peaks of what is captured, when set
     };
 
     // wavOnly: read the file as a WAV (".wav" name or a waveform-audio device), which also

@@ -60,6 +60,7 @@ void TMediaPlayer::Open()
         QMetaObject::invokeMethod(
             this, [this] { emit recordingFileFull(); }, Qt::QueuedConnection);
     };
+    reports.levels = levels_;
     session_ =
         std::make_unique<MediaDeviceSession>(fileName_, wavOnly, dataLimit_, source_, reports);
 }
@@ -78,6 +79,17 @@ void TMediaPlayer::continueRecording(const QString& fileName)
 {
     openSession("continueRecording").continueRecordingIn(fileName);
     fileName_ = fileName;
+}
+
+void TMediaPlayer::StartMonitoring(const WavLayout& format)
+{
+    if (const QString error = monitor_.start(format, source_, levels_); !error.isEmpty())
+        throw EMCIDeviceError("Cannot listen to the input: " + error.toStdString());
+}
+
+void TMediaPlayer::StopMonitoring()
+{
+    monitor_.stop();
 }
 
 void TMediaPlayer::StartRecording()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/sound/DeviceError.h"
+#include "platform/sound/InputMonitor.h"
+#include "platform/sound/LevelSink.h"
 #include "platform/sound/RecordSource.h"
 #include "platform/sound/WavFile.h"
 
@@ -56,6 +58,15 @@ public:
         WavLayout format; // what the next file must hold
     };
     std::optional<FullRecording> fullRecording() const;
+
+    // Where the peaks of everything captured go, recorded or only listened to; the same for
+    // the device's whole life.
+    const std::shared_ptr<LevelMailbox>& levels() const { return levels_; }
+    // Listens to the input in the given format for the level meter, with no file, until
+    // StopMonitoring; throws EMCIDeviceError when the input cannot be opened.
+    void StartMonitoring(const WavLayout& format);
+    void StopMonitoring();
+    bool isMonitoring() const { return monitor_.isRunning(); }
     // Goes on recording the waiting sound in fileName, a WAV of the recording's format with no
     // samples yet, which becomes FileName. When that file is no such WAV capture ends there,
     // as after a write error (recordingFailed), and this throws EMCIDeviceError.
@@ -78,4 +89,6 @@ private:
     quint32 dataLimit_ = 0xFFFFFFFFu;
     RecordSource source_;
     std::unique_ptr<MediaDeviceSession> session_;
+    std::shared_ptr<LevelMailbox> levels_ = std::make_shared<LevelMailbox>();
+    InputMonitor monitor_;
 };

@@ -107,6 +107,8 @@ private slots:
         row("sMMRecorded", "sFrmMain", {16, 56, 193, 65}, "");
         row("iRecTime", "sFrmMain", {208, 64, 73, 33}, "");
         row("iFileName", "sFrmMain", {256, 200, 25, 21}, "");
+        // Between the buttons and the bottom border, as wide as the quality frame.
+        row("sLevelMeter", "sFrmMain", {16, 331, 249, 24}, "");
     }
 
     void controls()
@@ -197,13 +199,13 @@ private slots:
         const QList<QPair<QString, QStringList>> expected{
             {"文件", {"新建", "关闭", "退出"}},
             {"皮肤", {"XP 风格", "Mac 风格", "深蓝", "蓝玻璃", "ProTein"}},
-            {"选项", {"Wav->Mp3", "音频属性", "录音来源"}},
+            {"选项", {"Wav->Mp3", "音频属性", "电平监视", "录音来源"}},
             {"帮助", {"帮助 F1", "网站", "信箱", "关于..."}}};
         const QStringList names{"File1", "Skin1", "Options1", "Help1"};
-        const QStringList entryNames{"New1",     "Close1",         "Exit1",         "XPStyle1",
-                                     "Mac1",     "Deepblue1",      "BlueGlass1",    "ProTein1",
-                                     "WavMp31",  "AudioProperty1", "RecordSource1", "Help2",
-                                     "Website1", "Support1",       "About1"};
+        const QStringList entryNames{"New1",    "Close1",         "Exit1",         "XPStyle1",
+                                     "Mac1",    "Deepblue1",      "BlueGlass1",    "ProTein1",
+                                     "WavMp31", "AudioProperty1", "LevelMonitor1", "RecordSource1",
+                                     "Help2",   "Website1",       "Support1",      "About1"};
         const auto menus = w->sMenu->actions();
         QCOMPARE(menus.size(), expected.size());
         QStringList seenEntries;
@@ -214,7 +216,7 @@ private slots:
             for (QAction* a : menus[i]->menu()->actions()) {
                 QVERIFY(!a->isSeparator());
                 QVERIFY(a->shortcut().isEmpty());
-                QVERIFY(!a->isCheckable());
+                QCOMPARE(a->isCheckable(), a->objectName() == QLatin1String("LevelMonitor1"));
                 texts << a->text();
                 seenEntries << a->objectName();
             }

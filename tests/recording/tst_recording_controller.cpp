@@ -75,6 +75,8 @@ public:
     void stop() override { openStep("stop"); }
     void save() override { openStep("save"); }
     void play() override { openStep("play"); }
+    void startMonitoring(const QualityPreset&) override {} // the meter is not this test's
+    void stopMonitoring() override {}
     void close() override
     {
         QMutexLocker lock(&mutex_);
