@@ -4,8 +4,15 @@
 #include "ui/ProgramIcon.h"
 #include "ui/dialogs/AboutWindow.h"
 
+#include <malloc.h>
+
 int main(int argc, char** argv)
 {
+    // A fixed threshold: blocks of 256 KiB and more (sound that piled up while the capture
+    // thread was held up) are mapped on their own and go back to the system when freed. Left
+    // to itself glibc raises the threshold after such a block and serves the next ones from
+    // the heap, which then stays as large as the largest backlog for the rest of a recording.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     preferXWayland(argc, argv);
     TApplication app(argc, argv);
     // Before the window, so that it goes after it: a signal during shutdown changes nothing.

@@ -14,6 +14,19 @@ constexpr int DrainMs = 50;
 // How much sound waits in memory for the next file when one is full: far longer than a
 // busy window takes to name it.
 constexpr qint64 HeldSeconds = 120;
+// A buffer keeps its storage for the next batch up to this size (a batch at 8× real time
+// takes about 70 KB), so a recording allocates nothing per batch; a larger one, sound that
+// piled up while the thread was held up, goes back to the system (see main's mallopt).
+constexpr qsizetype KeptBytes = 256 * 1024;
+
+// Empties buffer for the next batch, keeping its storage when it is of the usual size.
+void recycle(QByteArray& buffer)
+{
+    if (buffer.capacity() > KeptBytes)
+        buffer = QByteArray();
+    else
+        buffer.resize(0);
+}
 } // namespace
 
 CaptureWorker::CaptureWorker(std::unique_ptr<WavAppender> file)
@@ -70,16 +83,25 @@ void CaptureWorker::takeAvailable()
 {
     if (!failure_.isEmpty())
         return;
-    if (stream_) {
-        const QByteArray block = stream_->readAll();
-        passToSinks(block);
-        held_.append(block);
-    }
+    takeFromStream();
     QString error = writeHeld();
     if (error.isEmpty() && file_ && !file_->updateSizes())
         error = file_->errorString();
     if (!error.isEmpty())
         abandon(error);
+}
+
+void CaptureWorker::takeFromStream()
+{
+    if (!stream_)
+        return;
+    stream_->readAll(block_);
+    passToSinks(block_);
+    if (held_.isEmpty())
+        held_.swap(block_); // the usual case: nothing waits, so nothing is copied
+    else
+        held_.append(block_);
+    recycle(block_);
 }
 
 void CaptureWorker::addSink(std::shared_ptr<CaptureSink> sink)
@@ -112,7 +134,7 @@ QString CaptureWorker::writeHeld()
         if (!file_->append(held_.constData(), take))
             return file_->errorString();
         if (take == held_.size())
-            held_.clear();
+            recycle(held_);
         else
             held_.remove(0, take);
         if (file_->isFull())
@@ -173,11 +195,7 @@ void CaptureWorker::abandon(const QString& reason)
         return;
     failure_ = reason;
     const QString fileName = file_ ? file_->fileName() : fullFile_;
-    if (stream_) {
-        const QByteArray block = stream_->readAll();
-        passToSinks(block);
-        held_.append(block);
-    }
+    takeFromStream();
     writeHeld(); // what arrived before the failure still goes to the file, as far as it can
     held_.clear();
     fullFile_.clear();

@@ -56,6 +56,7 @@ signals:
 
 private:
     void takeAvailable();
+    void takeFromStream();
     void passToSinks(const QByteArray& block);
     void syncToDisk();
     QString writeHeld();
@@ -68,7 +69,8 @@ private:
     WavLayout format_;
     quint32 dataLimit_;
     QString fullFile_;
-    QByteArray held_; // captured and not yet in a file
+    QByteArray held_;  // captured and not yet in a file
+    QByteArray block_; // the last block read; its storage goes back to the stream
     std::unique_ptr<PulseCaptureStream> stream_;
     std::vector<std::shared_ptr<CaptureSink>> sinks_;
     QTimer* syncTimer_;

@@ -55,6 +55,13 @@ QByteArray PulseCaptureStream::readAll()
     return std::exchange(buffer_, {});
 }
 
+void PulseCaptureStream::readAll(QByteArray& into)
+{
+    into.resize(0); // keeps its capacity
+    std::lock_guard lock(bufferMutex_);
+    into.swap(buffer_);
+}
+
 void PulseCaptureStream::setCorked(bool corked)
 {
     PulseConnection::Lock lock(connection_);

@@ -28,6 +28,9 @@ public:
     // connection but never answers is given up on); returns why it cannot.
     QString start();
     QByteArray readAll(); // takes what has arrived
+    // Takes what has arrived into `into`, whose storage then takes what arrives next: a reader
+    // that passes the same buffers back and forth allocates nothing while it records.
+    void readAll(QByteArray& into);
     // A corked stream takes nothing from the input; what was captured before still arrives.
     void setCorked(bool corked);
 
