@@ -7,7 +7,9 @@
 namespace
 {
 // How often the recorded data goes to the disk (fdatasync), so that a power cut loses little.
-constexpr int SyncMs = 2000;
+// A little under 2 s, so that a coarse timer firing late (by up to 5 %) still syncs at least
+// every 2 s.
+constexpr int SyncMs = 1900;
 // How often what has arrived goes to the file: one wake-up per batch, not one per packet
 // from the server, while Stop, Pause and Save still take everything up to their moment.
 constexpr int DrainMs = 50;
