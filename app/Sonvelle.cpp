@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <malloc.h>
 #include <optional>
 
 namespace
@@ -48,6 +49,11 @@ CommandOutcome sendCommand(RemoteCommand command)
 
 int main(int argc, char** argv)
 {
+    // A fixed threshold: blocks of 256 KiB and more (sound that piled up while the capture
+    // thread was held up) are mapped on their own and go back to the system when freed. Left
+    // to itself glibc raises the threshold after such a block and serves the next ones from
+    // the heap, which then stays as large as the largest backlog for the rest of a recording.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);

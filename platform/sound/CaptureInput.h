@@ -16,6 +16,9 @@ public:
     // Connects and waits until sound runs, for a bounded time; returns why it cannot.
     virtual QString start() = 0;
     virtual QByteArray readAll() = 0; // takes what has arrived
+    // Takes what has arrived into `into`, whose storage may then take what arrives next: a
+    // reader that passes the same buffers back and forth allocates nothing while it records.
+    virtual void readInto(QByteArray& into) { into = readAll(); }
     // Takes what has arrived and whatever is held back to be mixed, at the end.
     virtual QByteArray readRest() { return readAll(); }
     // A corked input takes nothing; what was captured before still arrives.

@@ -8,13 +8,28 @@
 namespace
 {
 // How often the recorded data goes to the disk (fdatasync), so that a power cut loses little.
-constexpr int SyncMs = 2000;
+// A little under 2 s, so that a coarse timer firing late (by up to 5 %) still syncs at least
+// every 2 s.
+constexpr int SyncMs = 1900;
 // How often what has arrived goes to the file: one wake-up per batch, not one per packet
 // from the server, while Stop, Pause and Save still take everything up to their moment.
 constexpr int DrainMs = 50;
 // How much sound waits in memory for the next file when one is full: far longer than a
 // busy window takes to name it.
 constexpr qint64 HeldSeconds = 120;
+// A buffer keeps its storage for the next batch up to this size (a batch at 8× real time
+// takes about 70 KB), so a recording allocates nothing per batch; a larger one, sound that
+// piled up while the thread was held up, goes back to the system (see main's mallopt).
+constexpr qsizetype KeptBytes = 256 * 1024;
+
+// Empties buffer for the next batch, keeping its storage when it is of the usual size.
+void recycle(QByteArray& buffer)
+{
+    if (buffer.capacity() > KeptBytes)
+        buffer = QByteArray();
+    else
+        buffer.resize(0);
+}
 
 std::unique_ptr<CaptureInput> makeInput(const WavLayout& format, const RecordSource& source)
 {
@@ -89,12 +104,7 @@ void CaptureWorker::takeAvailable(bool rest)
 {
     if (!failure_.isEmpty())
         return;
-    if (stream_) {
-        const QByteArray block = rest ? stream_->readRest() : stream_->readAll();
-        passToSinks(block);
-        if (!listenOnly_)
-            held_.append(block);
-    }
+    takeFromStream(rest);
     QString error = writeHeld();
     if (error.isEmpty() && file_ && !file_->updateSizes())
         error = file_->errorString();
@@ -105,6 +115,24 @@ void CaptureWorker::takeAvailable(bool rest)
 void CaptureWorker::addSink(std::shared_ptr<CaptureSink> sink)
 {
     sinks_.push_back(std::move(sink));
+}
+
+void CaptureWorker::takeFromStream(bool rest)
+{
+    if (!stream_)
+        return;
+    if (rest)
+        block_ = stream_->readRest();
+    else
+        stream_->readInto(block_);
+    passToSinks(block_);
+    if (!listenOnly_) {
+        if (held_.isEmpty())
+            held_.swap(block_); // the usual case: nothing waits, so nothing is copied
+        else
+            held_.append(block_);
+    }
+    recycle(block_);
 }
 
 void CaptureWorker::passToSinks(const QByteArray& block)
@@ -132,7 +160,7 @@ QString CaptureWorker::writeHeld()
         if (!file_->append(held_.constData(), take))
             return file_->errorString();
         if (take == held_.size())
-            held_.clear();
+            recycle(held_);
         else
             held_.remove(0, take);
         if (file_->isFull())
@@ -193,11 +221,7 @@ void CaptureWorker::abandon(const QString& reason)
         return;
     failure_ = reason;
     const QString fileName = file_ ? file_->fileName() : fullFile_;
-    if (stream_) {
-        const QByteArray block = stream_->readRest();
-        passToSinks(block);
-        held_.append(block);
-    }
+    takeFromStream(true);
     writeHeld(); // what arrived before the failure still goes to the file, as far as it can
     held_.clear();
     fullFile_.clear();

@@ -60,6 +60,7 @@ signals:
 
 private:
     void takeAvailable(bool rest = false); // rest: also what waits to be mixed
+    void takeFromStream(bool rest);
     void passToSinks(const QByteArray& block);
     void syncToDisk();
     QString writeHeld();
@@ -73,7 +74,8 @@ private:
     RecordSource source_;
     quint32 dataLimit_;
     QString fullFile_;
-    QByteArray held_; // captured and not yet in a file
+    QByteArray held_;  // captured and not yet in a file
+    QByteArray block_; // the last block read; its storage goes back to the stream
     std::unique_ptr<CaptureInput> stream_;
     std::vector<std::shared_ptr<CaptureSink>> sinks_;
     QTimer* syncTimer_;

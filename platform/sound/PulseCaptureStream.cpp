@@ -114,6 +114,13 @@ double PulseCaptureStream::secondsSinceArrival() const
         .count();
 }
 
+void PulseCaptureStream::readInto(QByteArray& into)
+{
+    into.resize(0); // keeps its capacity
+    std::lock_guard lock(bufferMutex_);
+    into.swap(buffer_);
+}
+
 void PulseCaptureStream::setCorked(bool corked)
 {
     PulseConnection::Lock lock(connection_);

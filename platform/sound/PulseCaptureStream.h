@@ -32,6 +32,7 @@ public:
     // A server that accepts the connection but never answers is given up on.
     QString start() override;
     QByteArray readAll() override;
+    void readInto(QByteArray& into) override;
     void setCorked(bool corked) override;
     // How long ago the newest sound arrived from the server.
     double secondsSinceArrival() const;
