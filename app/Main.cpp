@@ -14,14 +14,14 @@
 #include "settings/OutputPath.h"
 #include "settings/QualitySetting.h"
 #include "ui/ExternalPrograms.h"
-#include "ui/LevelMeter.h"
-#include "ui/RecordSourceMenu.h"
 #include "ui/Tag.h"
 #include "ui/dialogs/SaveAsCommand.h"
+#include "ui/meter/LevelMeter.h"
 #include "ui/skin/ImagePanel.h"
 #include "ui/skin/SkinControls.h"
 #include "ui/skin/SkinForm.h"
 #include "ui/skin/Skins.h"
+#include "ui/source/RecordSourceMenu.h"
 #include "ui/volume/OutputVolume.h"
 
 #include <QApplication>

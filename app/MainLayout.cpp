@@ -5,7 +5,7 @@
 #include "platform/sound/MediaPlayer.h"
 #include "recording/MediaPlayerDevice.h"
 #include "recording/RecordingSession.h"
-#include "ui/LevelMeter.h"
+#include "ui/meter/LevelMeter.h"
 #include "ui/skin/ImagePanel.h"
 #include "ui/skin/SkinControls.h"
 #include "ui/skin/SkinForm.h"

@@ -1,8 +1,8 @@
 // The menu bar: every entry with its text, its object name and the command behind it.
 #include "app/Application.h"
 #include "app/Main.h"
-#include "ui/RecordSourceMenu.h"
 #include "ui/skin/SkinForm.h"
+#include "ui/source/RecordSourceMenu.h"
 
 #include <QMenuBar>
 

@@ -2,7 +2,7 @@
 // restored at start-up, and what it does to the meter while nothing records.
 #include "app/Main.h"
 #include "tests/settings/TestHome.h"
-#include "ui/LevelMeter.h"
+#include "ui/meter/LevelMeter.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,6 @@
 // The level meter: its hold marks and lights over time (a clock of the test's own), and what
 // it paints.
-#include "ui/LevelMeter.h"
+#include "ui/meter/LevelMeter.h"
 
 #include <QImage>
 #include <QTest>

@@ -1,6 +1,6 @@
 // The entries of 选项 ▸ 录音来源 from the stored choice and the server's inputs, and the stored
 // value of each choice, without a window or a sound server.
-#include "ui/RecordSourceChoices.h"
+#include "ui/source/RecordSourceChoices.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "ui/MeterReading.h"
+#include "ui/meter/MeterReading.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ui/RecordSourceChoices.h"
+#include "ui/source/RecordSourceChoices.h"
 
 QList<RecordSourceChoice> recordSourceChoices(const RecordSource& chosen,
                                               const QList<SoundInput>& inputs)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/sound/LevelSink.h"
-#include "ui/MeterReading.h"
+#include "ui/meter/MeterReading.h"
 
 #include <QWidget>
 

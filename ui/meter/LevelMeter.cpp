@@ -1,4 +1,4 @@
-#include "ui/LevelMeter.h"
+#include "ui/meter/LevelMeter.h"
 
 #include "ui/skin/SkinForm.h"
 

@@ -1,6 +1,6 @@
-#include "ui/RecordSourceMenu.h"
+#include "ui/source/RecordSourceMenu.h"
 
-#include "ui/RecordSourceChoices.h"
+#include "ui/source/RecordSourceChoices.h"
 
 #include <QActionGroup>
 #include <QMenu>
