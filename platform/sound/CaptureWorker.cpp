@@ -40,13 +40,11 @@ std::unique_ptr<CaptureInput> makeInput(const WavLayout& format, const RecordSou
 } // namespace
 
 CaptureWorker::CaptureWorker(std::unique_ptr<WavAppender> file, RecordSource source)
-    : file_(std::move(file)), format_(file_->layout()), source_(std::move(source)),
-      dataLimit_(file_->dataLimit()), syncTimer_(new QTimer(this)), drainTimer_(new QTimer(this))
+    : CaptureWorker(file->layout(), std::move(source))
 {
-    drainTimer_->setInterval(DrainMs);
-    connect(drainTimer_, &QTimer::timeout, this, [this] { takeAvailable(); });
-    syncTimer_->setInterval(SyncMs);
-    connect(syncTimer_, &QTimer::timeout, this, &CaptureWorker::syncToDisk);
+    dataLimit_ = file->dataLimit();
+    file_ = std::move(file);
+    listenOnly_ = false;
 }
 
 CaptureWorker::CaptureWorker(const WavLayout& format, RecordSource source)
