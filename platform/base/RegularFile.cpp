@@ -37,6 +37,12 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+std::function<void(const QString&)>& betweenLookAndOpen()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 } // namespace
 
 FileDescriptor::~FileDescriptor()
@@ -77,6 +83,10 @@ FileDescriptor openRegularFile(const QString& fileName, bool forWriting, QString
         *error = notRegular(byName.st_mode);
         return {};
     }
+    if (const auto& hook = betweenLookAndOpen())
+        hook(fileName);
+    // The name may be something else by now: its final link is not followed for writing, a
+    // FIFO does not block the open, and the descriptor is looked at again.
     const int access = forWriting ? O_RDWR | O_NOFOLLOW : O_RDONLY;
     FileDescriptor file(::open(path.constData(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.isValid()) {
@@ -99,4 +109,9 @@ FileDescriptor openRegularFile(const QString& fileName, bool forWriting, QString
         return {};
     }
     return file;
+}
+
+void setBetweenLookAndOpen(std::function<void(const QString& fileName)> hook)
+{
+    betweenLookAndOpen() = std::move(hook);
 }

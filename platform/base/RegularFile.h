@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // An open file descriptor, closed when it goes.
 class FileDescriptor
 {
@@ -27,3 +29,7 @@ private:
 // returned blocks as usual and closes on exec. On failure it is invalid and *error says why.
 [[nodiscard]] FileDescriptor openRegularFile(const QString& fileName, bool forWriting,
                                              QString* error);
+
+// For tests only: runs with the file's name between the look at the name and its opening,
+// where another program could put something else at the name. Empty (as it starts) runs nothing.
+void setBetweenLookAndOpen(std::function<void(const QString& fileName)> hook);

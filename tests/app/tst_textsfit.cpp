@@ -133,8 +133,9 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, shows);
         if (!family.isEmpty()) {
-            if (!QFontDatabase::families().contains(family))
-                QSKIP("font not installed");
+            // scripts/deps installs it (fonts-noto-cjk): a missing font is no reason to pass.
+            QVERIFY2(QFontDatabase::families().contains(family),
+                     qPrintable(family + QStringLiteral(" is not installed (fonts-noto-cjk)")));
             QFont f = desktopFont;
             f.setFamilies({family});
             QApplication::setFont(f);

@@ -103,7 +103,11 @@ private slots:
         startService(logind, QStringLiteral("logind"), system);
         startProgram();
         StandIn& service = sleepService();
-        QCOMPARE(service.lines().size(), 0); // nothing held before Record
+        // Nothing held before Record: the window up, nothing asked of the service in the
+        // seconds after (where a hold taken at start-up would have arrived), and none at all
+        // until the key.
+        QVERIFY2(!service.waitForLines(QString(), 1, 3000),
+                 qPrintable(service.lines().join(QLatin1Char('\n'))));
         startRecording();
         QVERIFY(service.waitForActive(1));
         app->key(QStringLiteral("ctrl+p"));

@@ -139,8 +139,9 @@ private slots:
     {
         QVERIFY(app->start());
         feeder->feed(sineTone(1000, 0.5), 2);
-        QTest::qWait(1000);
-        QVERIFY(pulse->recordingStreams().trimmed().isEmpty());
+        // No stream opens in the seconds after start-up, where one opened for the meter would.
+        QVERIFY2(!waitUntil([&] { return !pulse->recordingStreams().trimmed().isEmpty(); }, 3000),
+                 qPrintable(pulse->recordingStreams()));
         shot = windowShot(*app, shots);
         QCOMPARE(filled(shot, LeftBar), 0);
         app->stop();

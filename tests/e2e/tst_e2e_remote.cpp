@@ -137,7 +137,19 @@ private slots:
         const Finished finished = sonvelle(args);
         QTEST(finished.exitCode, "exitCode");
         QVERIFY2(finished.errors.contains(error), qPrintable(finished.errors));
-        QVERIFY(!app->running());
+        // Nor did it start a recorder: nobody takes the recorder's name on the bus and no
+        // window of it shows, for as long as a recorder takes to come up.
+        const QProcessEnvironment& env = app->environment();
+        const auto recorderAppeared = [&] {
+            const QString owned =
+                runOn(env, QStringLiteral("dbus-send"),
+                      {"--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                       "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                       "string:com.ardentix.Sonvelle"});
+            return !owned.contains(QLatin1String("boolean false")) ||
+                   !runOn(env, QStringLiteral("xdotool"), {"search", "--name", "Vexa"}).isEmpty();
+        };
+        QVERIFY(!waitUntil(recorderAppeared, 3000));
     }
 };
 

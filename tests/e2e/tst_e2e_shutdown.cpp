@@ -1,16 +1,24 @@
-// Closing the main window, however it is closed, and the signals of a logout end the program:
-// the recording completed and synced, its hot keys free for others, no window of ours left.
+// Closing the main window, however it is closed, and the signals of a logout end the program
+// in order: the recording completed with the sound that came while it ended, its hot keys let
+// go by the program itself, no window of ours left.
 #include "tests/harness/SoundAppTest.h"
 #include "tests/harness/SoundChecks.h"
 #include "tests/harness/WavTestFiles.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <csignal>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <xcb/record.h>
 #include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
 
 namespace
 {
@@ -54,13 +62,126 @@ bool sendDeleteWindow(const QString& display, quint32 window)
     return sent;
 }
 
+// Every key grab a client of the display lets go of (UngrabKey requests, seen through the X
+// server's RECORD extension), as (key code, modifiers). A client that simply dies sends none:
+// the server drops its grabs without a request.
+class UngrabWatch
+{
+public:
+    ~UngrabWatch()
+    {
+        stop();
+        if (data_)
+            xcb_disconnect(data_);
+        if (control_)
+            xcb_disconnect(control_);
+    }
+
+    QString start(const QString& display)
+    {
+        const QByteArray name = display.toLocal8Bit();
+        control_ = xcb_connect(name.constData(), nullptr);
+        data_ = xcb_connect(name.constData(), nullptr);
+        if (xcb_connection_has_error(control_) || xcb_connection_has_error(data_))
+            return QStringLiteral("cannot connect to the display");
+        const xcb_query_extension_reply_t* record =
+            xcb_get_extension_data(control_, &xcb_record_id);
+        if (!record || !record->present)
+            return QStringLiteral("the display has no RECORD extension");
+        context_ = xcb_generate_id(control_);
+        xcb_record_range_t range{};
+        range.core_requests.first = range.core_requests.last = XCB_UNGRAB_KEY;
+        const xcb_record_client_spec_t every = XCB_RECORD_CS_ALL_CLIENTS;
+        xcb_generic_error_t* error =
+            xcb_request_check(control_, xcb_record_create_context_checked(control_, context_, 0, 1,
+                                                                          1, &every, &range));
+        std::free(error);
+        if (error)
+            return QStringLiteral("cannot create a RECORD context");
+        // The data connection blocks in the replies until the context is disabled.
+        const xcb_record_enable_context_cookie_t cookie =
+            xcb_record_enable_context(data_, context_);
+        reader_ = std::thread([this, cookie] {
+            while (xcb_record_enable_context_reply_t* reply =
+                       xcb_record_enable_context_reply(data_, cookie, nullptr)) {
+                const bool end = reply->category == 5; // EndOfData
+                if (reply->category == 1) {            // FromClient: the requests themselves
+                    const uint8_t* at = xcb_record_enable_context_data(reply);
+                    const int length = xcb_record_enable_context_data_length(reply);
+                    std::lock_guard lock(mutex_);
+                    for (int i = 0; i + int(sizeof(xcb_ungrab_key_request_t)) <= length;
+                         i += int(sizeof(xcb_ungrab_key_request_t))) {
+                        xcb_ungrab_key_request_t request;
+                        std::memcpy(&request, at + i, sizeof request);
+                        if (request.major_opcode == XCB_UNGRAB_KEY)
+                            ungrabbed_.insert({request.key, request.modifiers});
+                    }
+                }
+                std::free(reply);
+                if (end)
+                    break;
+            }
+        });
+        return {};
+    }
+
+    // Ends the watch once every request before it has been seen.
+    void stop()
+    {
+        if (!reader_.joinable())
+            return;
+        xcb_record_disable_context(control_, context_);
+        xcb_flush(control_);
+        reader_.join();
+        xcb_record_free_context(control_, context_);
+        xcb_flush(control_);
+    }
+
+    // The keys (letters) of which no Ctrl grab has been let go.
+    QStringList stillGrabbed(const QList<char>& keys) const
+    {
+        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(control_);
+        QStringList held;
+        std::lock_guard lock(mutex_);
+        for (const char key : keys) {
+            bool letGo = false;
+            xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, xcb_keysym_t(key));
+            for (xcb_keycode_t* code = codes; code && *code != XCB_NO_SYMBOL; ++code)
+                for (const auto& [ungrabbedKey, modifiers] : ungrabbed_)
+                    letGo = letGo || (ungrabbedKey == *code && (modifiers & XCB_MOD_MASK_CONTROL));
+            std::free(codes);
+            if (!letGo)
+                held << QStringLiteral("Ctrl+%1").arg(QChar::fromLatin1(key).toUpper());
+        }
+        xcb_key_symbols_free(symbols);
+        return held;
+    }
+
+private:
+    xcb_connection_t* control_ = nullptr;
+    xcb_connection_t* data_ = nullptr;
+    xcb_record_context_t context_ = 0;
+    std::thread reader_;
+    mutable std::mutex mutex_;
+    std::set<std::pair<xcb_keycode_t, uint16_t>> ungrabbed_;
+};
+
+// The state letter of /proc/PID/stat: 'T' while stopped.
+char processState(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const qsizetype after = line.lastIndexOf(')');
+    return after >= 0 && after + 2 < line.size() ? line[after + 2] : 0;
+}
+
 } // namespace
 
 class TestE2eShutdown : public SoundAppTest
 {
     Q_OBJECT
-
-    QProcess other; // another X client, after the program has gone
 
     QString recording() const { return app->programDirectory() + QStringLiteral("Sonvelle1.wav"); }
     qint64 soundBytesOnDisk() const { return QFileInfo(recording()).size() - 44; }
@@ -108,42 +229,12 @@ class TestE2eShutdown : public SoundAppTest
         QVERIFY(waitUntil([&] { return aboutShown(); }));
     }
 
-    // Another client with the focus receives Ctrl+S once nobody grabs it.
-    bool otherClientReceivesCtrlS()
-    {
-        QProcessEnvironment env = x.environment();
-        other.setProcessEnvironment(env);
-        other.start(QStringLiteral("xev"),
-                    {QStringLiteral("-event"), QStringLiteral("keyboard"), QStringLiteral("-name"),
-                     QStringLiteral("other-client")});
-        QString window;
-        if (!waitUntil([&] {
-                window = runOn(env, QStringLiteral("xdotool"),
-                               {"search", "--onlyvisible", "--name", "^other-client$"});
-                return !window.isEmpty();
-            }))
-            return false;
-        runOn(env, QStringLiteral("xdotool"),
-              {"windowfocus", "--sync", window.section('\n', 0, 0)});
-        QString seen;
-        return waitUntil([&] {
-            runOn(env, QStringLiteral("xdotool"), {"key", "ctrl+s"});
-            seen += QString::fromLocal8Bit(other.readAllStandardOutput());
-            return seen.contains(QLatin1String("keysym 0x73, s)"));
-        });
-    }
-
 private slots:
     void initTestCase() { startDisplay(); }
 
     void init() { startSoundAndProgram(1); }
 
-    void cleanup()
-    {
-        other.kill();
-        other.waitForFinished();
-        endSoundAndProgram();
-    }
+    void cleanup() { endSoundAndProgram(); }
 
     void cleanupTestCase() { x.stop(); }
 
@@ -163,47 +254,76 @@ private slots:
     {
         QFETCH(QString, ending);
         QFETCH(int, signalNumber);
+        UngrabWatch ungrabs;
+        const QString watching = ungrabs.start(x.display());
+        QVERIFY2(watching.isEmpty(), qPrintable(watching));
         QVERIFY(app->start());
         app->key(QStringLiteral("ctrl+r"));
         QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
         showAbout();
 
         // Sound goes on arriving while the program ends.
-        feeder->feed(sampleCounter(), 4.0);
-        QVERIFY(waitUntil([&] { return soundBytesOnDisk() >= 44100 * 4; }, Deadline));
+        constexpr int Rate = 44100, FrameBytes = 4;
+        feeder->feed(sampleCounter(), 8.0);
+        QVERIFY(waitUntil([&] { return soundBytesOnDisk() >= Rate * FrameBytes; }, Deadline));
+        if (ending == QLatin1String("exit menu"))
+            openFileMenu();
+        // The program is held still while it is told to end and sound comes meanwhile: once it
+        // goes on, an orderly ending records that sound before it exits; one that simply dies
+        // does not.
+        const auto go = qScopeGuard([&] { ::kill(pid_t(app->pid()), SIGCONT); });
+        QCOMPARE(::kill(pid_t(app->pid()), SIGSTOP), 0);
+        QVERIFY(waitUntil([&] { return processState(app->pid()) == 'T'; }));
         const qint64 captured = soundBytesOnDisk();
-        QElapsedTimer sinceEnding;
-        sinceEnding.start();
         if (ending == QLatin1String("close button")) {
             clickInWindow(windowWidth() - 13, 12); // the close button, right on the title bar
         } else if (ending == QLatin1String("window manager")) {
             QVERIFY(sendDeleteWindow(x.display(), app->windowId().toUInt()));
         } else if (ending == QLatin1String("exit menu")) {
-            openFileMenu();
             app->key(QStringLiteral("Up")); // 退出, the last entry
             app->key(QStringLiteral("Return"));
         } else {
             QCOMPARE(::kill(pid_t(app->pid()), signalNumber), 0);
         }
+        const qint64 fedAtEnding = feeder->framesFed();
+        QVERIFY(waitUntil([&] { return feeder->framesFed() >= fedAtEnding + Rate / 2; }, Deadline));
+        const qint64 fedAtGoingOn = feeder->framesFed();
+        QElapsedTimer sinceEnding;
+        sinceEnding.start();
+        QCOMPARE(::kill(pid_t(app->pid()), SIGCONT), 0);
         const bool ended = waitUntil([&] { return !app->running(); }, ExitBound);
         QVERIFY2(ended, qPrintable(QStringLiteral("still running after %1 ms, %2 windows")
                                        .arg(sinceEnding.elapsed())
                                        .arg(windowsOfTheProgram().size())));
         QVERIFY(app->exitedCleanly());
 
-        // Complete: the sizes agree with the length, and all that reached the file is kept.
+        // Complete: the sizes agree with the length, and all that reached the file is kept,
+        // up to the sound fed while it was told to end (less what the server may still have
+        // been passing on).
         const WavContent wav = readWav(recording());
         QVERIFY2(wav.valid, "the header's sizes do not match the file's length");
         QVERIFY2(wav.data.size() >= captured,
                  qPrintable(QStringLiteral("%1 of %2").arg(wav.data.size()).arg(captured)));
         QCOMPARE(counterBreaks(wav.data, wav.channels), 0);
+        const qint64 frames = wav.data.size() / FrameBytes;
+        const qint64 expected = fedAtGoingOn - Rate / 5;
+        QVERIFY2(frames >= expected,
+                 qPrintable(QStringLiteral("%1 frames recorded of the %2 fed until it went on, "
+                                           "%3 of them after the ending began")
+                                .arg(frames)
+                                .arg(fedAtGoingOn)
+                                .arg(fedAtGoingOn - fedAtEnding)));
         QProcess sox;
         sox.start(QStringLiteral("sox"),
                   {recording(), QStringLiteral("-n"), QStringLiteral("stat")});
         QVERIFY(sox.waitForFinished(10000));
         QCOMPARE(sox.exitCode(), 0);
 
-        QVERIFY(otherClientReceivesCtrlS());
+        // The hot keys were let go by the program itself, before it ended.
+        ungrabs.stop();
+        const QStringList held = ungrabs.stillGrabbed({'r', 'p', 's'});
+        QVERIFY2(held.isEmpty(), qPrintable(QStringLiteral("never let go of by the program: ") +
+                                            held.join(QLatin1String(", "))));
     }
 };
 

@@ -7,13 +7,19 @@
 
 #include <cmath>
 
+double channelHertz(double hertz, int channel)
+{
+    return hertz * (1 + 0.5 * channel);
+}
+
 QByteArray toneWav(const WavShape& shape, double seconds, double hertz)
 {
     const qint64 frames = std::llround(seconds * shape.rate);
     QByteArray samples;
     for (qint64 n = 0; n < frames; ++n) {
-        const double value = 0.5 * std::sin(2 * M_PI * hertz * double(n) / shape.rate);
         for (int c = 0; c < shape.channels; ++c) {
+            const double value =
+                0.5 * std::sin(2 * M_PI * channelHertz(hertz, c) * double(n) / shape.rate);
             if (shape.bits == 8) {
                 samples.append(char(quint8(128 + std::lround(127 * value))));
             } else {
@@ -39,7 +45,8 @@ Decoded decodeSound(const QString& path)
     decoded.channels = reader->channelCount();
     const QByteArray pcm = reader->readAll();
     decoded.frames = pcm.size() / (2 * decoded.channels);
-    decoded.firstChannel = firstChannel(pcm, decoded.channels, 16);
+    for (int c = 0; c < decoded.channels; ++c)
+        decoded.samples << channelSamples(pcm, decoded.channels, 16, c);
     return decoded;
 }
 

@@ -11,16 +11,19 @@ struct WavShape {
     int rate;
 };
 
-// A WAV of a steady tone at half scale, the same in every channel.
+// A WAV of a steady tone at half scale in each channel: `hertz` in the first, a different
+// one in each further channel (see channelHertz), so that a channel lost or swapped shows.
 QByteArray toneWav(const WavShape& shape, double seconds, double hertz);
+// The tone of `channel` in a toneWav of `hertz`.
+double channelHertz(double hertz, int channel);
 
-// A file decoded by libsndfile: its shape and the first channel's samples (±1).
+// A file decoded by libsndfile: its shape and each channel's samples (±1).
 struct Decoded {
     QString error; // empty when decoded
     int rate = 0;
     int channels = 0;
     qint64 frames = 0;
-    QList<double> firstChannel;
+    QList<QList<double>> samples; // by channel
     double seconds() const { return rate ? double(frames) / rate : 0; }
 };
 Decoded decodeSound(const QString& path);

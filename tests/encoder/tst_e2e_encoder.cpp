@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 
 namespace
@@ -156,7 +157,19 @@ private slots:
         QFile log(started);
         QVERIFY(log.open(QIODevice::ReadOnly));
         QCOMPARE(log.readAll(), QByteArray("0\n")); // no arguments, as always
-        QVERIFY(encoderWindow().isEmpty());
+        // And the bundled one does not start besides: no process of it, and none of its
+        // windows in the seconds a started one takes to show one.
+        const auto bundledStarted = [&] {
+            if (!encoderWindow().isEmpty())
+                return true;
+            const QString bundled = app->programDirectory() + QStringLiteral("sonvelle-encoder");
+            const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+            return std::any_of(processes.begin(), processes.end(), [&](const QString& pid) {
+                const QStringList command = commandLineOf(pid.toLongLong());
+                return !command.isEmpty() && command.first() == bundled;
+            });
+        };
+        QVERIFY(!waitUntil(bundledStarted, 5000));
     }
 };
 

@@ -106,9 +106,12 @@ private slots:
         const double off = std::abs(decoded.seconds() - toneSeconds);
         QVERIFY2(off <= slack + 1.0 / shape.rate,
                  qPrintable(QStringLiteral("%1 s long").arg(decoded.seconds())));
-        const double hertz = toneFrequency(decoded.firstChannel, decoded.rate);
-        QVERIFY2(std::abs(hertz - toneHertz) < toneHertz * 0.02,
-                 qPrintable(QStringLiteral("%1 Hz").arg(hertz)));
+        for (int c = 0; c < decoded.channels; ++c) { // each channel its own tone
+            const double hertz = toneFrequency(decoded.samples[c], decoded.rate);
+            const double wanted = channelHertz(toneHertz, c);
+            QVERIFY2(std::abs(hertz - wanted) < wanted * 0.02,
+                     qPrintable(QStringLiteral("channel %1: %2 Hz").arg(c).arg(hertz)));
+        }
     }
 
     void qualitySetsTheBitrate_data()

@@ -1,7 +1,8 @@
 // What is not a regular file is never opened for sound, and never waited on: a FIFO or a
 // socket at a file's name, or a link to one, is refused at once, by the device and by the
-// readers under it. A file recorded into is never reached through a link; a sound file that
-// is only played may be.
+// readers under it, also when it takes the name between the look at the name and the open. A file
+// recorded into is never reached through a link; a sound file that is only played may be.
+#include "platform/base/RegularFile.h"
 #include "platform/sound/MediaPlayer.h"
 #include "platform/sound/SoundFileReader.h"
 #include "platform/sound/WavAppender.h"
@@ -173,6 +174,8 @@ void SpecialFilesTest::readersRefuseAtOnce_data()
     using Reader = std::function<void(const QString&)>;
     QTest::addColumn<Reader>("reader");
     QTest::addColumn<QString>("kind");
+    // A regular file when the name is looked at, the special file when it is opened.
+    QTest::addColumn<bool>("swapped");
     const std::initializer_list<std::pair<const char*, Reader>> readers{
         {"readWavHeader", [](const QString& path) { (void)readWavHeader(path); }},
         {"WavAppender", [](const QString& path) { WavAppender appender(path); }},
@@ -184,8 +187,13 @@ void SpecialFilesTest::readersRefuseAtOnce_data()
     for (const auto& [name, reader] : readers) {
         // The file recorded into is never reached through a link, even to a good WAV.
         const bool writes = std::strcmp(name, "WavAppender") == 0;
-        for (const char* kind : {"FIFO", "socket", writes ? "symbolic link" : "link to a FIFO"})
-            QTest::addRow("%s, %s", name, kind) << reader << QString::fromLatin1(kind);
+        const char* link = writes ? "symbolic link" : "link to a FIFO";
+        for (const char* kind : {"FIFO", "socket", link})
+            QTest::addRow("%s, %s", name, kind) << reader << QString::fromLatin1(kind) << false;
+        // A socket cannot be opened at all: only these get past the look unseen.
+        for (const char* kind : {"FIFO", link})
+            QTest::addRow("%s, %s after the look", name, kind)
+                << reader << QString::fromLatin1(kind) << true;
     }
 }
 
@@ -194,13 +202,23 @@ void SpecialFilesTest::readersRefuseAtOnce()
     using Reader = std::function<void(const QString&)>;
     QFETCH(Reader, reader);
     QFETCH(QString, kind);
+    QFETCH(bool, swapped);
     const QString target = validWav(QStringLiteral("readers-target.wav"));
     const QByteArray targetBytes = readFile(target);
     reader(target); // the target itself is fine
     const QString path = dir_.filePath(QStringLiteral("special.wav"));
-    QVERIFY(makeSpecial(kind, path, target));
+    bool made = false;
+    if (swapped) {
+        QFile::remove(path);
+        QVERIFY(QFile::copy(target, path));
+        setBetweenLookAndOpen([&](const QString&) { made = makeSpecial(kind, path, target); });
+    } else {
+        made = makeSpecial(kind, path, target);
+    }
 
     const QString outcome = boundedOutcome([&] { reader(path); }, path);
+    setBetweenLookAndOpen({});
+    QVERIFY(made);
     QVERIFY2(outcome.contains(reasonOf(kind)), qPrintable(outcome));
     QCOMPARE(readFile(target), targetBytes);
 }

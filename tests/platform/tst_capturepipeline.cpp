@@ -6,13 +6,45 @@
 #include "tests/harness/SoundChecks.h"
 #include "tests/harness/WavTestFiles.h"
 
+#include <QElapsedTimer>
+#include <QMutex>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace
 {
 constexpr int Deadline = 20000;
+
+// Every data sync of the program's files passes here (the libraries are linked into this
+// test): which file it was, and when.
+struct DataSync {
+    dev_t device;
+    ino_t inode;
+    qint64 atMs;
+};
+QMutex syncsMutex;
+QList<DataSync> syncsSeen;
+QElapsedTimer sinceStart;
+
+// The moments (ms of sinceStart) at which the file at path had its data synced.
+QList<qint64> dataSyncsOf(const QString& path)
+{
+    struct stat st {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    QMutexLocker lock(&syncsMutex);
+    QList<qint64> at;
+    for (const DataSync& s : syncsSeen)
+        if (s.device == st.st_dev && s.inode == st.st_ino)
+            at << s.atMs;
+    return at;
+}
 
 // Keeps what passes; can be told to fail.
 class RecordingSink : public CaptureSink
@@ -38,6 +70,17 @@ public:
 };
 } // namespace
 
+extern "C" int fdatasync(int fd)
+{
+    struct stat st {
+    };
+    if (::fstat(fd, &st) == 0) {
+        QMutexLocker lock(&syncsMutex);
+        syncsSeen << DataSync{st.st_dev, st.st_ino, sinceStart.elapsed()};
+    }
+    return int(::syscall(SYS_fdatasync, fd));
+}
+
 class TestCapturePipeline : public QObject
 {
     Q_OBJECT
@@ -49,6 +92,7 @@ class TestCapturePipeline : public QObject
 private slots:
     void initTestCase()
     {
+        sinceStart.start();
         QString error;
         QVERIFY2(pulse.start(&error), qPrintable(error));
         pulse.applyToProcessEnvironment();
@@ -66,15 +110,35 @@ private slots:
         worker.addSink(tap);
         worker.addSink(failing);
         QCOMPARE(worker.start(), QString());
+        const qint64 started = sinceStart.elapsed();
 
+        // A recording of several sync intervals, at real time; the worker's timers run
+        // meanwhile.
         const qint64 before = feeder->framesFed();
-        feeder->feed(sampleCounter(), 2.5);
-        QVERIFY(feeder->waitUntilFed(Deadline));
+        feeder->feed(sampleCounter(), 4.5);
+        QTRY_VERIFY_WITH_TIMEOUT(feeder->waitUntilFed(0), Deadline);
         const qint64 fed = feeder->framesFed() - before;
         QTRY_VERIFY_WITH_TIMEOUT(readWav(path).frames() >= fed, Deadline);
-        // Synced once the recording has run for its sync interval, without a Save.
-        QTRY_VERIFY_WITH_TIMEOUT(tap->syncs >= 1, Deadline);
+        const qint64 ended = sinceStart.elapsed();
+        const QList<qint64> whileRecording = dataSyncsOf(path);
         QCOMPARE(worker.finish(), QString());
+
+        // The file's own data went to the disk while it was recorded, never more than 2 s
+        // apart, from the start to the end, without a Save.
+        QList<qint64> moments{started};
+        moments << whileRecording << ended;
+        QString gaps;
+        qint64 longest = 0;
+        for (qsizetype i = 1; i < moments.size(); ++i) {
+            gaps += QString::number(moments[i] - moments[i - 1]) + QLatin1Char(' ');
+            longest = qMax(longest, moments[i] - moments[i - 1]);
+        }
+        const QString seen = QStringLiteral("ms between the start, each data sync of the file "
+                                            "and the end: ") +
+                             gaps;
+        QVERIFY2(whileRecording.size() >= 2, qPrintable(seen));
+        QVERIFY2(longest <= 2000, qPrintable(seen));
+        QVERIFY(tap->syncs >= 1); // the further sinks are synced with it
 
         const WavContent wav = readWav(path);
         QCOMPARE(qint64(wav.frames()), fed);

@@ -62,7 +62,11 @@ public:
         open_ = true;
         recording_ = false;
     }
-    void setRecordSource(const RecordSource&) override {} // every source sounds the same here
+    void setRecordSource(const RecordSource& source) override
+    {
+        log(QStringLiteral("source ") +
+            (source.setting().isEmpty() ? QStringLiteral("default") : source.setting()));
+    }
     void startRecording() override
     {
         step("startRecording");
@@ -75,8 +79,14 @@ public:
     void stop() override { openStep("stop"); }
     void save() override { openStep("save"); }
     void play() override { openStep("play"); }
-    void startMonitoring(const QualityPreset&) override {} // the meter is not this test's
-    void stopMonitoring() override {}
+    void startMonitoring(const QualityPreset&) override { log(QStringLiteral("listen")); }
+    void stopMonitoring() override { log(QStringLiteral("unlisten")); }
+    // The record source and listening calls, in the order the device received them.
+    QStringList listening() const
+    {
+        QMutexLocker lock(&mutex_);
+        return listening_;
+    }
     void close() override
     {
         QMutexLocker lock(&mutex_);
@@ -121,6 +131,11 @@ public:
     }
 
 private:
+    void log(const QString& call)
+    {
+        QMutexLocker lock(&mutex_);
+        listening_ << call;
+    }
     void script(QSet<QString>& set, const QString& operation)
     {
         QMutexLocker lock(&mutex_);
@@ -159,6 +174,7 @@ private:
     bool open_ = false;
     bool recording_ = false;
     std::optional<FullRecording> full_;
+    QStringList listening_;
 };
 
 QString nameOf(const QString& path)
@@ -198,6 +214,12 @@ struct Run {
             {"dropout", [this] { device.dropOut(); }},
             {"hold-box", [this] { holdBox = true; }},
             {"close-box", [this] { closeBox(); }},
+            {"monitor", [this] { session.setMonitoring(true); }},
+            {"no monitor", [this] { session.setMonitoring(false); }},
+            {"system sound",
+             [this] {
+                 session.setRecordSource({RecordSource::Kind::System, {}});
+             }},
         };
         if (command.startsWith(QLatin1String("fail:")))
             device.failOn(command.mid(5));
@@ -259,14 +281,15 @@ private slots:
     void commandSequences_data()
     {
         QTest::addColumn<QStringList>("commands");
-        QTest::addColumn<QStringList>("states");  // every state the session reported
-        QTest::addColumn<QString>("caption");     // the last caption
-        QTest::addColumn<QString>("clock");       // the last clock text
-        QTest::addColumn<QStringList>("listed");  // the files completed
-        QTest::addColumn<int>("counter");         // the numbering counter at the end
-        QTest::addColumn<QString>("current");     // the current file at the end
-        QTest::addColumn<QStringList>("reports"); // saved, failed, the error box, playing...
-        QTest::addColumn<QStringList>("onDisk");  // what the output folder holds at the end
+        QTest::addColumn<QStringList>("states");    // every state the session reported
+        QTest::addColumn<QString>("caption");       // the last caption
+        QTest::addColumn<QString>("clock");         // the last clock text
+        QTest::addColumn<QStringList>("listed");    // the files completed
+        QTest::addColumn<int>("counter");           // the numbering counter at the end
+        QTest::addColumn<QString>("current");       // the current file at the end
+        QTest::addColumn<QStringList>("reports");   // saved, failed, the error box, playing...
+        QTest::addColumn<QStringList>("onDisk");    // what the output folder holds at the end
+        QTest::addColumn<QStringList>("listening"); // the device's source and listening calls
 
         const QString saved1 = QStringLiteral("Sonvelle--talk1.wav  Saved!");
         const QString savedError1 = QStringLiteral("Sonvelle--talk1.wav  Saved Error");
@@ -274,77 +297,107 @@ private slots:
         const QStringList talk1{"talk1.wav"};
         const QStringList box{"failed talk1.wav", "error box"};
         using L = QStringList;
+        const L rec{"unlisten", "source default"}; // a recording's capture feeds the meter
+        const L listen{"source default", "listen"};
 
         QTest::newRow("record, stop")
             << L{"record", "tick", "tick", "stop"} << L{"Recording", "Idle"} << saved1 << "2"
-            << talk1 << 1 << "talk1.wav" << L{"saved talk1.wav"} << talk1;
+            << talk1 << 1 << "talk1.wav" << L{"saved talk1.wav"} << talk1 << rec;
         QTest::newRow("pause") << L{"record", "tick", "pause"} << L{"Recording", "Paused"} << ""
-                               << "Paused" << L{} << 1 << "talk1.wav" << L{} << talk1;
+                               << "Paused" << L{} << 1 << "talk1.wav" << L{} << talk1 << rec;
         QTest::newRow("resume") << L{"record", "tick", "pause", "pause", "tick"}
                                 << L{"Recording", "Paused", "Recording"} << ""
-                                << "2" << L{} << 1 << "talk1.wav" << L{} << talk1;
+                                << "2" << L{} << 1 << "talk1.wav" << L{} << talk1 << rec;
         QTest::newRow("stop while idle") << L{"stop"} << L{} << "Sonvelle--talk.wav  Saved Error"
-                                         << "" << L{} << 0 << "talk.wav" << L{} << L{};
+                                         << "" << L{} << 0 << "talk.wav" << L{} << L{} << L{};
         QTest::newRow("pause while idle") << L{"pause"} << L{} << ""
-                                          << "" << L{} << 0 << "talk.wav" << L{} << L{};
+                                          << "" << L{} << 0 << "talk.wav" << L{} << L{} << L{};
         QTest::newRow("numbering goes on")
             << L{"record", "stop", "record", "stop"} << L{"Recording", "Idle", "Recording", "Idle"}
             << "Sonvelle--talk2.wav  Saved!"
             << "" << L{"talk1.wav", "talk2.wav"} << 2 << "talk2.wav"
-            << L{"saved talk1.wav", "saved talk2.wav"} << L{"talk1.wav", "talk2.wav"};
+            << L{"saved talk1.wav", "saved talk2.wav"} << L{"talk1.wav", "talk2.wav"} << rec + rec;
         QTest::newRow("record again ends the recording")
             << L{"record", "tick", "record"} << L{"Recording"} << ""
             << "1" << talk1 << 2 << "talk2.wav" << L{"saved talk1.wav"}
-            << L{"talk1.wav", "talk2.wav"};
+            << L{"talk1.wav", "talk2.wav"} << rec + rec;
         QTest::newRow("play ends the recording, then plays")
             << L{"record", "play"} << L{"Recording", "Idle"} << saved1 << "" << talk1 << 1
-            << "talk1.wav" << L{"saved talk1.wav", "playing"} << talk1;
+            << "talk1.wav" << L{"saved talk1.wav", "playing"} << talk1 << rec;
         QTest::newRow("play again stops playing")
             << L{"record", "stop", "play", "play"} << L{"Recording", "Idle"} << saved1 << ""
-            << talk1 << 1 << "talk1.wav" << L{"saved talk1.wav", "playing", "not playing"} << talk1;
+            << talk1 << 1 << "talk1.wav" << L{"saved talk1.wav", "playing", "not playing"} << talk1
+            << rec;
         QTest::newRow("play of a missing file")
             << L{"play"} << L{} << ""
-            << "" << L{} << 0 << "talk.wav" << L{"playing", "not playing"} << L{};
+            << "" << L{} << 0 << "talk.wav" << L{"playing", "not playing"} << L{} << L{};
         QTest::newRow("full file goes on in the next")
             << L{"record", "tick", "full", "tick", "stop"}
             << L{"Recording", "WaitingForNextFile", "Recording", "Idle"}
             << "Sonvelle--talk2.wav  Saved!"
             << "2" << L{"talk1.wav", "talk2.wav"} << 2 << "talk2.wav" << L{"saved talk2.wav"}
-            << L{"talk1.wav", "talk2.wav"};
+            << L{"talk1.wav", "talk2.wav"} << rec;
         QTest::newRow("full file with no next one")
             << L{"record", "fail:continueRecording", "full"}
             << L{"Recording", "WaitingForNextFile", "Failed"} << recordError1 << "" << talk1 << 2
-            << "talk1.wav" << L{"failed talk1.wav"} << talk1;
-        QTest::newRow("capture fails")
-            << L{"record", "tick", "capture-fails", "tick"} << L{"Recording", "Failed"}
-            << recordError1 << "1" << talk1 << 1 << "talk1.wav" << L{"failed talk1.wav"} << talk1;
+            << "talk1.wav" << L{"failed talk1.wav"} << talk1 << rec;
+        QTest::newRow("capture fails") << L{"record", "tick", "capture-fails", "tick"}
+                                       << L{"Recording", "Failed"} << recordError1 << "1" << talk1
+                                       << 1 << "talk1.wav" << L{"failed talk1.wav"} << talk1 << rec;
         QTest::newRow("stop after capture failed")
             << L{"record", "capture-fails", "fail:save", "stop"} << L{"Recording", "Failed", "Idle"}
-            << savedError1 << "" << talk1 << 1 << "talk1.wav" << L{"failed talk1.wav"} << talk1;
+            << savedError1 << "" << talk1 << 1 << "talk1.wav" << L{"failed talk1.wav"} << talk1
+            << rec;
         QTest::newRow("open fails") << L{"fail:open", "record"} << L{} << ""
-                                    << "" << L{} << 1 << "talk1.wav" << box << L{};
+                                    << "" << L{} << 1 << "talk1.wav" << box << L{} << rec;
         QTest::newRow("capture cannot start") << L{"fail:startRecording", "record"} << L{} << ""
-                                              << "" << L{} << 1 << "talk1.wav" << box << L{};
+                                              << "" << L{} << 1 << "talk1.wav" << box << L{} << rec;
         QTest::newRow("record fails after a recording")
             << L{"record", "fail:open", "record", "stop"} << L{"Recording", "Idle"}
             << "Sonvelle--talk2.wav  Saved Error"
             << "" << talk1 << 2 << "talk2.wav"
-            << L{"saved talk1.wav", "failed talk2.wav", "error box"} << talk1;
+            << L{"saved talk1.wav", "failed talk2.wav", "error box"} << talk1 << rec + rec;
         QTest::newRow("save fails")
             << L{"fail:save", "record", "stop"} << L{"Recording", "Idle"} << savedError1 << ""
-            << L{} << 1 << "talk1.wav" << L{"failed talk1.wav"} << talk1;
+            << L{} << 1 << "talk1.wav" << L{"failed talk1.wav"} << talk1 << rec;
         QTest::newRow("no answer to Stop")
             << L{"hang:stop", "record", "stop"} << L{"Recording", "Idle"} << savedError1 << ""
-            << L{} << 1 << "talk1.wav" << L{"failed talk1.wav"} << talk1;
+            << L{} << 1 << "talk1.wav" << L{"failed talk1.wav"} << talk1 << rec;
         QTest::newRow("no answer to Record")
             << L{"hang:open", "record"} << L{} << ""
-            << "" << L{} << 0 << "talk.wav" << L{"failed -", "error box"} << L{};
+            << "" << L{} << 0 << "talk.wav" << L{"failed -", "error box"} << L{} << rec;
         QTest::newRow("commands while the error box is open are dropped")
             << L{"fail:open", "hold-box", "record", "record", "pause", "close-box"} << L{} << ""
-            << "" << L{} << 1 << "talk1.wav" << box << L{};
+            << "" << L{} << 1 << "talk1.wav" << box << L{} << rec;
         QTest::newRow("dropout is reported")
             << L{"record", "dropout"} << L{"Recording"} << ""
-            << "" << L{} << 1 << "talk1.wav" << L{"dropout"} << talk1;
+            << "" << L{} << 1 << "talk1.wav" << L{"dropout"} << talk1 << rec;
+
+        // With the meter listening while nothing records: it stops for a recording and listens
+        // again once whatever ended the recording, or Record's failure, has completed.
+        QTest::newRow("listening before a recording")
+            << L{"monitor"} << L{} << ""
+            << "" << L{} << 0 << "talk.wav" << L{} << L{} << listen;
+        QTest::newRow("listening again after Stop")
+            << L{"monitor", "record", "tick", "stop"} << L{"Recording", "Idle"} << saved1 << "1"
+            << talk1 << 1 << "talk1.wav" << L{"saved talk1.wav"} << talk1 << listen + rec + listen;
+        QTest::newRow("listening again after Play ended the recording")
+            << L{"monitor", "record", "play"} << L{"Recording", "Idle"} << saved1 << "" << talk1
+            << 1 << "talk1.wav" << L{"saved talk1.wav", "playing"} << talk1
+            << listen + rec + listen;
+        QTest::newRow("listening again after Record failed")
+            << L{"monitor", "fail:open", "record"} << L{} << ""
+            << "" << L{} << 1 << "talk1.wav" << box << L{} << listen + rec + listen;
+        QTest::newRow("no listening while recording, whatever the source")
+            << L{"monitor", "record", "system sound"} << L{"Recording"} << ""
+            << "" << L{} << 1 << "talk1.wav" << L{} << talk1 << listen + rec;
+        QTest::newRow("a new source while listening")
+            << L{"monitor", "system sound"} << L{} << ""
+            << "" << L{} << 0 << "talk.wav" << L{} << L{}
+            << listen + L{"unlisten", "source system", "listen"};
+        QTest::newRow("listening ends")
+            << L{"monitor", "no monitor"} << L{} << ""
+            << "" << L{} << 0 << "talk.wav" << L{} << L{} << listen + L{"unlisten"};
     }
 
     void commandSequences()
@@ -371,6 +424,7 @@ private slots:
         // A header the device never recorded into is taken away, behind a late answer too.
         QTRY_COMPARE_WITH_TIMEOUT(QDir(r.out.path()).entryList(QDir::Files, QDir::Name), onDisk,
                                   10000);
+        QTEST(r.device.listening(), "listening");
     }
 };
 

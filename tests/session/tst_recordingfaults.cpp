@@ -268,8 +268,8 @@ private slots:
     void fullDiskKeepsAValidFileAndTheProgramGoesOn_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::newRow("small tmpfs") << int(SmallDisk::Tmpfs);
-        QTest::newRow("file size limit") << int(SmallDisk::FileSizeLimit);
+        QTest::newRow("small tmpfs (ENOSPC)") << int(SmallDisk::Tmpfs);
+        QTest::newRow("file size limit (EFBIG)") << int(SmallDisk::FileSizeLimit);
     }
 
     void fullDiskKeepsAValidFileAndTheProgramGoesOn()
@@ -280,7 +280,9 @@ private slots:
         {
             SmallDisk disk(SmallDisk::Kind(kind), folder, 256 * 1024);
             if (!disk.fill())
-                QSKIP("this disk cannot be had here (mounting a tmpfs needs CAP_SYS_ADMIN)");
+                QSKIP("NOT TESTED: a full disk (ENOSPC). Mounting the small tmpfs needs "
+                      "CAP_SYS_ADMIN (run as root, as CI does); only the file size limit "
+                      "(EFBIG) was tested");
             const QString path = folder + QStringLiteral("/full1.wav");
             recordFrom(folder + QStringLiteral("/full.wav"));
             QSignalSpy failed(w->MPRec, &TMediaPlayer::recordingFailed);

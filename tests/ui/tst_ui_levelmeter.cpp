@@ -38,6 +38,16 @@ int filledLength(const QImage& image, const QRect& bar)
     return x - bar.left();
 }
 
+// Where a bar's hold mark ends: the last painted pixel from its left along its middle.
+int markEnd(const QImage& image, const QRect& bar)
+{
+    const int y = bar.center().y();
+    int x = bar.right();
+    while (x >= bar.left() && image.pixelColor(x, y) == QColor(Qt::white))
+        --x;
+    return x + 1 - bar.left();
+}
+
 // Counts the meter's paint events.
 class PaintCounter : public QObject
 {
@@ -177,6 +187,26 @@ private slots:
         QVERIFY(!left.intersects(right));
         QVERIFY(qAbs(filledLength(image, left) - left.width() / 2) <= 3);
         QVERIFY(qAbs(filledLength(image, right) - 0.9 * right.width()) <= 3);
+    }
+
+    // A loud peak, then a quiet one and nothing more (the capture sends nothing while the
+    // peaks stay the same): the meter's own timer lets the mark fall back to the level on the
+    // screen once its time is up.
+    void holdMarkFallsWithNoNewPeaks()
+    {
+        meter_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(meter_.get()));
+        offer(mono(fromDb(-6)));
+        offer(mono(fromDb(-30)));
+        const QRect bar = meter_->barRect(0);
+        const QImage held = shot();
+        const int level = filledLength(held, bar);
+        QVERIFY(qAbs(level - bar.width() / 2) <= 3);
+        QVERIFY(qAbs(markEnd(held, bar) - 0.9 * bar.width()) <= 3);
+
+        now_ += MeterReading::HoldTime; // the clock is past the hold time when the timer fires
+        QTRY_COMPARE_WITH_TIMEOUT(markEnd(shot(), bar), level, 10000);
+        QCOMPARE(meter_->reading().hold(0), fromDb(-30));
     }
 
     // Paused (or not listening): the bars at zero whatever comes; the lights stay lit.
