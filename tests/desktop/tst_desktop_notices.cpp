@@ -49,11 +49,16 @@ private slots:
         bus.applyToProcessEnvironment();
     }
 
-    void init()
+    // kind: the stand-in's, "notifications" or "notifications-markup".
+    void startServer(const QString& kind)
     {
         server = std::make_unique<StandIn>();
         QString error;
-        QVERIFY2(server->start(QStringLiteral("notifications"), bus, &error), qPrintable(error));
+        QVERIFY2(server->start(kind, bus, &error), qPrintable(error));
+    }
+
+    void init()
+    {
         inFront = false;
         played.clear();
         opened.clear();
@@ -74,19 +79,28 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("shown"); // what the server is asked to show
+        QTest::addColumn<QString>("kind");  // the server's
         QTest::newRow("saved") << "saved" << File << QString()
-                               << "summary=录音已保存 body=Sonvelle1.wav " + Actions;
+                               << "summary=录音已保存 body=Sonvelle1.wav " + Actions
+                               << "notifications";
         QTest::newRow("failed") << "failed" << File << "the sound device does not answer"
                                 << "summary=录音失败 body=Sonvelle1.wav\\nthe sound device does "
                                    "not answer " +
-                                       Actions;
+                                       Actions
+                                << "notifications";
         QTest::newRow("failed before a file existed")
             << "failed" << QString() << "no quality is chosen"
-            << "summary=录音失败 body=no quality is chosen actions=";
-        QTest::newRow("markup in the name")
+            << "summary=录音失败 body=no quality is chosen actions="
+            << "notifications";
+        // The body is escaped for a server that reads it as markup, and only for one.
+        QTest::newRow("markup in the name, a server reading markup")
             << "saved"
             << "/tmp/a<b>&c.wav" << QString()
-            << "summary=录音已保存 body=a&lt;b&gt;&amp;c.wav " + Actions;
+            << "summary=录音已保存 body=a&lt;b&gt;&amp;c.wav " + Actions << "notifications-markup";
+        QTest::newRow("markup in the name, a plain-text server")
+            << "saved"
+            << "/tmp/a<b>&c.wav" << QString() << "summary=录音已保存 body=a<b>&c.wav " + Actions
+            << "notifications";
     }
 
     // Nothing while the window is in front (the notice told behind it comes first);
@@ -97,6 +111,8 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, reason);
         QFETCH(QString, shown);
+        QFETCH(QString, kind);
+        startServer(kind);
         inFront = true;
         tell(event, QStringLiteral("/tmp/in-front.wav"), reason);
         inFront = false;
@@ -122,6 +138,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QStringList, played);
         QFETCH(QList<QUrl>, opened);
+        startServer(QStringLiteral("notifications"));
         notices->recordingSaved(File);
         QVERIFY(server->waitForLines(QStringLiteral("notify ")));
         QVERIFY(waitUntil([&] { return noticeId(1) != 0; }));
