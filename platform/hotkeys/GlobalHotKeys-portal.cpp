@@ -233,8 +233,10 @@ private:
                 return;
             }
             bound_ = triggeredIn(results);
-            if (unbound().isEmpty())
+            if (unbound().isEmpty()) {
+                serveUnbound();
                 return;
+            }
             bindShortcuts();
         });
     }
@@ -283,18 +285,25 @@ private:
         return left;
     }
 
-    // The shortcuts the desktop left without a key go to the fallback, and the user hears
-    // of them. The session stays: a key the user sets later in the desktop's settings works.
+    // Once the desktop has answered: what it bound is logged; the shortcuts it left without a
+    // key go to the fallback, and the user hears of them. The session stays: a key the user
+    // sets later in the desktop's settings works.
     void serveUnbound()
     {
+        if (!bound_.isEmpty()) {
+            QStringList ids = bound_.values();
+            ids.sort();
+            report(QStringLiteral("桌面门户绑定了全局快捷键：%1").arg(ids.join(u' ')));
+        }
         const QList<HotKeyBinding> left = unbound();
         if (left.isEmpty())
             return;
         QStringList ids;
         for (const HotKeyBinding& binding : left)
             ids << QLatin1String(shortcutId(binding.action));
-        report(QStringLiteral("桌面没有给这些全局快捷键按键：%1").arg(ids.join(u' ')));
-        startFallback(left);
+        report(QStringLiteral("桌面没有给这些全局快捷键按键：%1").arg(ids.join(u' ')) +
+               (startFallback(left) ? QStringLiteral("；改用 X11 热键")
+                                    : QStringLiteral("；没有全局热键")));
         emit notBound(left);
     }
 
