@@ -1,5 +1,7 @@
 // RecordingNotices against a stand-in notification server on a private session bus.
 #include "app/RecordingNotices.h"
+#include "app/UnboundKeysNotice.h"
+#include "platform/hotkeys/HotKeyDecode.h"
 #include "tests/desktop/StandIn.h"
 #include "tests/harness/AppUnderTest.h"
 #include "tests/harness/SessionBus.h"
@@ -155,6 +157,21 @@ private slots:
         this->played.removeAll(QStringLiteral("/tmp/marker.wav"));
         QCOMPARE(this->played, played);
         QCOMPARE(this->opened, opened);
+    }
+
+    // The hot keys the desktop left without a key are named, with where to set them.
+    void unboundKeysAreNamed()
+    {
+        startServer(QStringLiteral("notifications"));
+        UnboundKeysNotice notice;
+        notice.tell(
+            {{HotKeyAction::Record, QStringLiteral("hotkey2"), HotKeyModifier::Control, 'R'},
+             {HotKeyAction::Stop, QStringLiteral("hotkey3"), HotKeyModifier::Control, 'S'}});
+        QVERIFY(server->waitForLines(QStringLiteral("notify ")));
+        const QString shown = server->lines(QStringLiteral("notify ")).first();
+        QVERIFY2(shown.contains(QStringLiteral(" body=桌面没有给 Ctrl+R、Ctrl+S 分配按键")),
+                 qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("系统设置 ▸ 快捷键")), qPrintable(shown));
     }
 };
 
