@@ -2,6 +2,7 @@
 #include "app/RecordingNotices.h"
 #include "app/RemoteCommand.h"
 #include "app/SessionView.h"
+#include "app/UnboundKeysNotice.h"
 #include "platform/base/ProgramDirectory.h"
 #include "platform/desktop/SleepInhibitor.h"
 #include "platform/hotkeys/GlobalHotKeys.h"
@@ -79,6 +80,8 @@ void TFrmMain::FormCreate(HotKeyBackend hotKeys)
     hotKeys_ = GlobalHotKeys::create(hotKeys);
     connect(hotKeys_.get(), &GlobalHotKeys::activated, this, &TFrmMain::runHotKey,
             Qt::QueuedConnection);
+    connect(hotKeys_.get(), &GlobalHotKeys::notBound, new UnboundKeysNotice(this),
+            &UnboundKeysNotice::tell);
     QList<HotKeyBinding> bindings;
     for (const HotKeyCommand& hotKey : HotKeyCommands)
         bindings.append({hotKey.action, QLatin1String(hotKey.name), HotKeyModifier::Control,

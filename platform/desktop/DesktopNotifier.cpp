@@ -10,6 +10,8 @@
 #include <QVariantMap>
 #include <QtDebug>
 
+#include <utility>
+
 namespace
 {
 const QString Service = QStringLiteral("org.freedesktop.Notifications");
@@ -32,15 +34,46 @@ DesktopNotifier::DesktopNotifier(QObject* parent) : QObject(parent)
 
 void DesktopNotifier::show(const Notice& notice)
 {
+    if (capabilities_ == Capabilities::Known) {
+        send(notice);
+        return;
+    }
+    waiting_.append(notice);
+    askCapabilities();
+}
+
+void DesktopNotifier::askCapabilities()
+{
+    if (capabilities_ != Capabilities::Unknown)
+        return;
+    capabilities_ = Capabilities::Asking;
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("GetCapabilities"));
+    auto* watcher = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(call, AnswerLimitMs), this);
+    connect(
+        watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+            call->deleteLater();
+            const QDBusPendingReply<QStringList> reply = *call;
+            // Without an answer the body goes as plain text: the Notify that follows says why.
+            bodyMarkup_ = !reply.isError() && reply.value().contains(QStringLiteral("body-markup"));
+            capabilities_ = Capabilities::Known;
+            for (const Notice& notice : std::exchange(waiting_, {}))
+                send(notice);
+        });
+}
+
+void DesktopNotifier::send(const Notice& notice)
+{
     QStringList actions;
     for (const Action& action : notice.actions)
         actions << action.key << action.label;
     const QString desktopEntry = QGuiApplication::desktopFileName();
     QDBusMessage call =
         QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("Notify"));
-    // Servers may read the body as simple markup: the text is escaped to show as it is.
+    // A server that reads the body as markup gets the text escaped, to show as it is.
     call << QCoreApplication::applicationName() << uint(0) << desktopEntry << notice.summary
-         << notice.body.toHtmlEscaped() << actions
+         << (bodyMarkup_ ? notice.body.toHtmlEscaped() : notice.body) << actions
          << QVariantMap{{QStringLiteral("desktop-entry"), desktopEntry}} << ServerDecidesHowLong;
     auto* watcher = new QDBusPendingCallWatcher(
         QDBusConnection::sessionBus().asyncCall(call, AnswerLimitMs), this);

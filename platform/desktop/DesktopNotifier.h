@@ -9,6 +9,8 @@
 // Notices on the desktop through its notification server (org.freedesktop.Notifications on the
 // session bus), each with actions the user may choose. Sending waits for nothing; a desktop
 // without a server shows nothing (logged). Only the actions of its own notices are reported.
+// The server's capabilities are asked once, before the first notice: a body goes as markup,
+// escaped, only to a server that reads markup (body-markup), else as the plain text it is.
 class DesktopNotifier : public QObject
 {
     Q_OBJECT
@@ -36,5 +38,12 @@ private slots:
     void onClosed(uint id, uint reason);
 
 private:
+    void askCapabilities();
+    void send(const Notice& notice);
+
+    enum class Capabilities { Unknown, Asking, Known };
+    Capabilities capabilities_ = Capabilities::Unknown;
+    bool bodyMarkup_ = false;
+    QList<Notice> waiting_;            // until the capabilities are known
     std::map<uint, QString> subjects_; // the notices still open, by the server's id
 };

@@ -17,6 +17,10 @@ const QString PortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString LogindService = QStringLiteral("org.freedesktop.login1");
 constexpr uint PortalSuspendFlag = 4; // not 8, idle: the screen may lock as usual
 constexpr int AnswerLimitMs = 3000;
+// The portal answers at once and says later, on the request, whether its back end took it.
+constexpr int ResponseLimitMs = 5000;
+constexpr uint ResponseGranted = 0;
+const QString PortalRequest = QStringLiteral("org.freedesktop.portal.Request");
 const QString Reason = QStringLiteral("正在录音");
 
 // The portal's request object for a token of this connection (see org.freedesktop.portal.Request).
@@ -28,13 +32,18 @@ QString portalRequestPath(const QDBusConnection& bus, const QString& token)
 }
 } // namespace
 
-SleepInhibitor::SleepInhibitor(QObject* parent) : QObject(parent) {}
+SleepInhibitor::SleepInhibitor(QObject* parent) : QObject(parent)
+{
+    portalLimit_.setSingleShot(true);
+    portalLimit_.setInterval(ResponseLimitMs);
+    connect(&portalLimit_, &QTimer::timeout, this, [this] { portalFailed("no answer in time"); });
+}
 
 SleepInhibitor::~SleepInhibitor()
 {
     wanted_ = false;
-    if (asking_ && !expectedRequest_.isEmpty())
-        closePortalRequest(expectedRequest_); // the portal sees it after the request
+    if (asking_ && !awaitedRequest_.isEmpty())
+        closePortalRequest(awaitedRequest_); // the portal sees it after the request
     release();
 }
 
@@ -73,7 +82,23 @@ void SleepInhibitor::askPortal()
     const QVariantMap options{{QStringLiteral("handle_token"), token},
                               {QStringLiteral("reason"), Reason}};
     call << QString() << PortalSuspendFlag << options;
+    awaitPortalResponse(expectedRequest_); // before the call, so no answer goes past unheard
+    portalLimit_.start();
     ask(bus, call, &SleepInhibitor::portalAnswered);
+}
+
+// From whichever client owns the portal's name: naming it would make QtDBus ask the bus for
+// its owner and wait. The request's path holds this connection's own name.
+void SleepInhibitor::awaitPortalResponse(const QString& handle)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!awaitedRequest_.isEmpty())
+        bus.disconnect(QString(), awaitedRequest_, PortalRequest, QStringLiteral("Response"), this,
+                       SLOT(onPortalResponse(uint, QVariantMap, QDBusMessage)));
+    awaitedRequest_ = handle;
+    if (!handle.isEmpty())
+        bus.connect(QString(), handle, PortalRequest, QStringLiteral("Response"), this,
+                    SLOT(onPortalResponse(uint, QVariantMap, QDBusMessage)));
 }
 
 void SleepInhibitor::ask(QDBusConnection& bus, const QDBusMessage& call,
@@ -88,17 +113,51 @@ void SleepInhibitor::portalAnswered(QDBusPendingCallWatcher* call)
 {
     call->deleteLater();
     const QDBusPendingReply<QDBusObjectPath> reply = *call;
-    const QString expected = std::exchange(expectedRequest_, QString());
+    expectedRequest_.clear();
+    if (awaitedRequest_.isEmpty())
+        return; // the Response came first, or the limit passed
     if (reply.isError()) {
         qInfo("Sleep: the desktop portal does not hold it off (%s); asking logind",
               qPrintable(reply.error().message()));
+        portalLimit_.stop();
+        const QString expected = awaitedRequest_;
+        awaitPortalResponse({});
         if (reply.error().type() == QDBusError::NoReply)
             closePortalRequest(expected); // in case it answers after all
         askLogind();
         return;
     }
-    request_ = reply.value().path();
+    const QString handle = reply.value().path();
+    if (handle != awaitedRequest_)
+        awaitPortalResponse(handle); // an older portal's own path
+}
+
+// The portal's back end took the request (0) or failed (2 when it could not).
+void SleepInhibitor::onPortalResponse(uint response, const QVariantMap&,
+                                      const QDBusMessage& message)
+{
+    if (awaitedRequest_.isEmpty() || message.path() != awaitedRequest_)
+        return;
+    if (response != ResponseGranted) {
+        qInfo("Sleep: the desktop portal's back end did not take it (%u); asking logind", response);
+        portalFailed(nullptr);
+        return;
+    }
+    portalLimit_.stop();
+    request_ = awaitedRequest_;
+    awaitPortalResponse({});
     ended(Holder::Portal);
+}
+
+// The portal did not take it: its request goes, and logind is asked as where there is none.
+void SleepInhibitor::portalFailed(const char* why)
+{
+    if (why)
+        qInfo("Sleep: the desktop portal does not hold it off (%s); asking logind", why);
+    portalLimit_.stop();
+    closePortalRequest(awaitedRequest_);
+    awaitPortalResponse({});
+    askLogind();
 }
 
 void SleepInhibitor::askLogind()

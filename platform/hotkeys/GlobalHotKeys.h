@@ -42,6 +42,9 @@ public:
 
 signals:
     void activated(HotKeyAction action);
+    // The desktop left these bindings without a key (the user may give them one in its
+    // settings); at most once for each bind().
+    void notBound(const QList<HotKeyBinding>& bindings);
 };
 
 // The X11 back end, or nothing when there is no X connection.
@@ -57,7 +60,8 @@ using GlobalHotKeysFactory = std::function<std::unique_ptr<GlobalHotKeys>()>;
 
 // The desktop portal's global shortcuts over the session bus, for the program known to the
 // desktop as `appId`. Where the portal refuses, fails or stays silent past its limits, the
-// bindings go to the back end `fallback` makes (which may make none).
+// bindings go to the back end `fallback` makes (which may make none); so do those the desktop
+// leaves without a key, which notBound() names.
 std::unique_ptr<GlobalHotKeys> createPortalGlobalHotKeys(QObject* parent, const QString& appId,
                                                          GlobalHotKeysFactory fallback,
                                                          PortalLimits limits = {});

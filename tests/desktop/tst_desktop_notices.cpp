@@ -1,5 +1,7 @@
 // RecordingNotices against a stand-in notification server on a private session bus.
 #include "app/RecordingNotices.h"
+#include "app/UnboundKeysNotice.h"
+#include "platform/hotkeys/HotKeyDecode.h"
 #include "tests/desktop/StandIn.h"
 #include "tests/harness/AppUnderTest.h"
 #include "tests/harness/SessionBus.h"
@@ -49,11 +51,16 @@ private slots:
         bus.applyToProcessEnvironment();
     }
 
-    void init()
+    // kind: the stand-in's, "notifications" or "notifications-markup".
+    void startServer(const QString& kind)
     {
         server = std::make_unique<StandIn>();
         QString error;
-        QVERIFY2(server->start(QStringLiteral("notifications"), bus, &error), qPrintable(error));
+        QVERIFY2(server->start(kind, bus, &error), qPrintable(error));
+    }
+
+    void init()
+    {
         inFront = false;
         played.clear();
         opened.clear();
@@ -74,19 +81,28 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("shown"); // what the server is asked to show
+        QTest::addColumn<QString>("kind");  // the server's
         QTest::newRow("saved") << "saved" << File << QString()
-                               << "summary=录音已保存 body=Sonvelle1.wav " + Actions;
+                               << "summary=录音已保存 body=Sonvelle1.wav " + Actions
+                               << "notifications";
         QTest::newRow("failed") << "failed" << File << "the sound device does not answer"
                                 << "summary=录音失败 body=Sonvelle1.wav\\nthe sound device does "
                                    "not answer " +
-                                       Actions;
+                                       Actions
+                                << "notifications";
         QTest::newRow("failed before a file existed")
             << "failed" << QString() << "no quality is chosen"
-            << "summary=录音失败 body=no quality is chosen actions=";
-        QTest::newRow("markup in the name")
+            << "summary=录音失败 body=no quality is chosen actions="
+            << "notifications";
+        // The body is escaped for a server that reads it as markup, and only for one.
+        QTest::newRow("markup in the name, a server reading markup")
             << "saved"
             << "/tmp/a<b>&c.wav" << QString()
-            << "summary=录音已保存 body=a&lt;b&gt;&amp;c.wav " + Actions;
+            << "summary=录音已保存 body=a&lt;b&gt;&amp;c.wav " + Actions << "notifications-markup";
+        QTest::newRow("markup in the name, a plain-text server")
+            << "saved"
+            << "/tmp/a<b>&c.wav" << QString() << "summary=录音已保存 body=a<b>&c.wav " + Actions
+            << "notifications";
     }
 
     // Nothing while the window is in front (the notice told behind it comes first);
@@ -97,6 +113,8 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, reason);
         QFETCH(QString, shown);
+        QFETCH(QString, kind);
+        startServer(kind);
         inFront = true;
         tell(event, QStringLiteral("/tmp/in-front.wav"), reason);
         inFront = false;
@@ -122,6 +140,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QStringList, played);
         QFETCH(QList<QUrl>, opened);
+        startServer(QStringLiteral("notifications"));
         notices->recordingSaved(File);
         QVERIFY(server->waitForLines(QStringLiteral("notify ")));
         QVERIFY(waitUntil([&] { return noticeId(1) != 0; }));
@@ -138,6 +157,21 @@ private slots:
         this->played.removeAll(QStringLiteral("/tmp/marker.wav"));
         QCOMPARE(this->played, played);
         QCOMPARE(this->opened, opened);
+    }
+
+    // The hot keys the desktop left without a key are named, with where to set them.
+    void unboundKeysAreNamed()
+    {
+        startServer(QStringLiteral("notifications"));
+        UnboundKeysNotice notice;
+        notice.tell(
+            {{HotKeyAction::Record, QStringLiteral("hotkey2"), HotKeyModifier::Control, 'R'},
+             {HotKeyAction::Stop, QStringLiteral("hotkey3"), HotKeyModifier::Control, 'S'}});
+        QVERIFY(server->waitForLines(QStringLiteral("notify ")));
+        const QString shown = server->lines(QStringLiteral("notify ")).first();
+        QVERIFY2(shown.contains(QStringLiteral(" body=桌面没有给 Ctrl+R、Ctrl+S 分配按键")),
+                 qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("系统设置 ▸ 快捷键")), qPrintable(shown));
     }
 };
 

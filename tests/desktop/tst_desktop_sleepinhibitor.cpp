@@ -1,5 +1,6 @@
-// SleepInhibitor against stand-ins of the desktop portal's Inhibit (on a private session bus)
-// and of logind (on a second private bus given as the system bus).
+// SleepInhibitor against stand-ins of the desktop portal's Inhibit (on a private session bus:
+// a back end that takes the request, one that fails, one that never answers) and of logind
+// (on a second private bus given as the system bus).
 #include "platform/desktop/SleepInhibitor.h"
 #include "tests/desktop/StandIn.h"
 #include "tests/harness/AppUnderTest.h"
@@ -8,13 +9,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <map>
 #include <memory>
 
 Q_DECLARE_METATYPE(SleepInhibitor::Holder)
 
 namespace
 {
-enum class Services { Portal, LogindOnly, Neither };
+enum class Services { Portal, LogindOnly, Neither, PortalFailing, PortalMute };
 enum class Ending { Unwanted, Destroyed };
 } // namespace
 Q_DECLARE_METATYPE(Services)
@@ -32,10 +34,13 @@ class TestSleepInhibitor : public QObject
     void startServices(Services services)
     {
         QString error;
-        if (services == Services::Portal) {
+        const std::map<Services, QString> portals{
+            {Services::Portal, QStringLiteral("portal-inhibit")},
+            {Services::PortalFailing, QStringLiteral("portal-inhibit-failing")},
+            {Services::PortalMute, QStringLiteral("portal-inhibit-mute")}};
+        if (const auto kind = portals.find(services); kind != portals.end()) {
             portal = std::make_unique<StandIn>();
-            QVERIFY2(portal->start(QStringLiteral("portal-inhibit"), session, &error),
-                     qPrintable(error));
+            QVERIFY2(portal->start(kind->second, session, &error), qPrintable(error));
         }
         if (services != Services::Neither) {
             logind = std::make_unique<StandIn>();
@@ -71,6 +76,10 @@ private slots:
         QTest::newRow("portal offers it") << Services::Portal << SleepInhibitor::Holder::Portal;
         QTest::newRow("only logind") << Services::LogindOnly << SleepInhibitor::Holder::Logind;
         QTest::newRow("neither") << Services::Neither << SleepInhibitor::Holder::None;
+        QTest::newRow("the portal's back end fails")
+            << Services::PortalFailing << SleepInhibitor::Holder::Logind;
+        QTest::newRow("the portal never says")
+            << Services::PortalMute << SleepInhibitor::Holder::Logind;
     }
 
     // One inhibitor of sleep alone while wanted, none after; a second hold works as the first.
@@ -98,6 +107,11 @@ private slots:
                          qPrintable(asked.last())); // suspend alone: never idle
                 QVERIFY(logind->lines().isEmpty());
             } else {
+                if (portal) // asked first, and its request let go
+                    QVERIFY(waitUntil([&] {
+                        return portal->lines(QStringLiteral("inhibit ")).size() == round &&
+                               portal->active() == 0;
+                    }));
                 QVERIFY2(asked.last().startsWith(QLatin1String("inhibit what=sleep ")),
                          qPrintable(asked.last()));
                 QVERIFY2(asked.last().contains(QLatin1String(" mode=block ")),

@@ -1,7 +1,8 @@
 // The real recorder on a Wayland session's desktop portal: a stand-in portal on a private
-// session bus binds its global shortcuts and activates them; where the portal has none, or
-// refuses, the X11 grabs serve. A private X display (the program on xcb, as through XWayland)
-// and a private sound server.
+// session bus (GNOME's back end, which binds in BindShortcuts, on portal 1.20 with its host
+// registry; Debian 12 ships neither) binds its global shortcuts and activates them; where the
+// portal has none, or refuses, the X11 grabs serve. A private X display (the program on xcb, as
+// through XWayland) and a private sound server.
 #include "tests/harness/FocusedClient.h"
 #include "tests/harness/SoundAppTest.h"
 #include "tests/harness/SoundChecks.h"
@@ -42,6 +43,7 @@ private slots:
 
     void shortcutsBoundThroughThePortalDriveARecording()
     {
+        portal->hasRegistry = true;
         QString error;
         QVERIFY2(portal->start(&error), qPrintable(error));
         QVERIFY(app->start());

@@ -20,6 +20,12 @@ public:
     QProcessEnvironment& environment() { return env_; }
     const QProcessEnvironment& environment() const { return env_; }
 
+    // Runs in the program's process just before it executes (see
+    // QProcess::setChildProcessModifier).
+    void setChildSetUp(std::function<void()> setUp)
+    {
+        process_.setChildProcessModifier(std::move(setUp));
+    }
     // Starts the program and waits until its window is mapped.
     bool start(const QStringList& args = {});
     void stop();

@@ -3,9 +3,37 @@
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDateTime>
+
+namespace
+{
+// One shortcut as the portal lists it: (sa{sv}), an id and its properties.
+struct ListedShortcut {
+    QString id;
+    QVariantMap properties;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const ListedShortcut& shortcut)
+{
+    argument.beginStructure();
+    argument << shortcut.id << shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, ListedShortcut& shortcut)
+{
+    argument.beginStructure();
+    argument >> shortcut.id >> shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(ListedShortcut)
 
 namespace
 {
@@ -13,6 +41,17 @@ const QString Service = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString Path = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString GlobalShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString Registry = QStringLiteral("org.freedesktop.host.portal.Registry");
+const QString Session = QStringLiteral("org.freedesktop.portal.Session");
+
+// How a desktop writes the key of a preferred trigger: "CTRL+R" → "Ctrl+R".
+QString triggerDescription(const QString& preferred)
+{
+    QStringList parts = preferred.split(u'+');
+    for (QString& part : parts)
+        if (part.size() > 1)
+            part = part.left(1) + part.mid(1).toLower();
+    return parts.join(u'+');
+}
 const QString Properties = QStringLiteral("org.freedesktop.DBus.Properties");
 } // namespace
 
@@ -20,6 +59,8 @@ StandInPortal::StandInPortal(QString busAddress)
     : address_(std::move(busAddress)),
       connectionName_(QStringLiteral("stand-in-portal-%1").arg(quintptr(this)))
 {
+    qDBusRegisterMetaType<ListedShortcut>();
+    qDBusRegisterMetaType<QList<ListedShortcut>>();
 }
 
 StandInPortal::~StandInPortal()
@@ -48,15 +89,55 @@ bool StandInPortal::start(QString* error)
     return ok;
 }
 
-bool StandInPortal::activate(const QString& id)
+bool StandInPortal::activate(const QString& id, int repeats)
 {
     if (session_.isEmpty())
         return false;
-    QDBusMessage signal =
-        QDBusMessage::createSignal(Path, GlobalShortcuts, QStringLiteral("Activated"));
-    signal << QVariant::fromValue(QDBusObjectPath(session_)) << id
-           << qulonglong(QDateTime::currentMSecsSinceEpoch()) << QVariantMap();
-    return QDBusConnection(connectionName_).send(signal);
+    auto signal = [&](const char* name) {
+        QDBusMessage message =
+            QDBusMessage::createSignal(Path, GlobalShortcuts, QLatin1String(name));
+        message << QVariant::fromValue(QDBusObjectPath(session_)) << id
+                << qulonglong(QDateTime::currentMSecsSinceEpoch()) << QVariantMap();
+        return QDBusConnection(connectionName_).send(message);
+    };
+    bool sent = true;
+    for (int press = 0; press <= repeats; ++press)
+        sent = signal("Activated") && sent;
+    return signal("Deactivated") && sent;
+}
+
+// The shortcuts a CreateSession or BindShortcuts gives; false when they are not a(sa{sv}).
+bool StandInPortal::takeShortcuts(const QVariant& value)
+{
+    if (!value.canConvert<QDBusArgument>() ||
+        value.value<QDBusArgument>().currentSignature() != QLatin1String("a(sa{sv})"))
+        return false;
+    shortcuts_.clear();
+    bound_.clear();
+    for (const ListedShortcut& listed : qdbus_cast<QList<ListedShortcut>>(value)) {
+        const QString trigger =
+            listed.properties.value(QStringLiteral("preferred_trigger")).toString();
+        shortcuts_.append({listed.id,
+                           listed.properties.value(QStringLiteral("description")).toString(),
+                           trigger});
+        if (!trigger.isEmpty() && !takenTriggers.contains(trigger))
+            bound_ << listed.id;
+    }
+    return true;
+}
+
+// The session's shortcuts as the results of a request list them, each with the key it got.
+QVariant StandInPortal::shortcutResults() const
+{
+    QList<ListedShortcut> listed;
+    for (const Shortcut& shortcut : shortcuts_)
+        listed.append(
+            {shortcut.id,
+             {{QStringLiteral("description"), shortcut.description},
+              {QStringLiteral("trigger_description"),
+               bound_.contains(shortcut.id) ? triggerDescription(shortcut.preferredTrigger)
+                                            : QString()}}});
+    return QVariant::fromValue(listed);
 }
 
 QString StandInPortal::introspect(const QString& path) const
@@ -71,6 +152,8 @@ QString StandInPortal::introspect(const QString& path) const
         "<arg type=\"a(sa{sv})\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/>"
         "<arg type=\"a{sv}\" direction=\"in\"/><arg type=\"o\" direction=\"out\"/></method>"
         "<signal name=\"Activated\"><arg type=\"o\"/><arg type=\"s\"/><arg type=\"t\"/>"
+        "<arg type=\"a{sv}\"/></signal>"
+        "<signal name=\"Deactivated\"><arg type=\"o\"/><arg type=\"s\"/><arg type=\"t\"/>"
         "<arg type=\"a{sv}\"/></signal>"
         "<property name=\"version\" type=\"u\" access=\"read\"/></interface>");
 }
@@ -90,7 +173,7 @@ bool StandInPortal::handleMessage(const QDBusMessage& message, const QDBusConnec
 
     if (message.interface() == Properties && member == QLatin1String("Get")) {
         if (args.value(0).toString() == GlobalShortcuts)
-            return reply({QVariant::fromValue(QDBusVariant(uint(2)))});
+            return reply({QVariant::fromValue(QDBusVariant(uint(1)))});
         return refuse(QStringLiteral("no such property"));
     }
     if (message.interface() == Registry && member == QLatin1String("Register")) {
@@ -109,8 +192,12 @@ bool StandInPortal::handleMessage(const QDBusMessage& message, const QDBusConnec
         const QVariantMap options = qdbus_cast<QVariantMap>(args.value(0));
         session_ = Path + QStringLiteral("/session/") + senderPath(message) + u'/' +
                    options.value(QStringLiteral("session_handle_token")).toString();
+        QVariantMap results{{QStringLiteral("session_handle"), session_}};
+        if (bindsIn == BindsIn::CreateSession &&
+            takeShortcuts(options.value(QStringLiteral("shortcuts"))))
+            results.insert(QStringLiteral("shortcuts"), shortcutResults());
         answerRequest(message, options.value(QStringLiteral("handle_token")).toString(), 0,
-                      {{QStringLiteral("session_handle"), session_}});
+                      results);
         return true;
     }
     if (message.interface() == GlobalShortcuts && member == QLatin1String("BindShortcuts")) {
@@ -118,19 +205,14 @@ bool StandInPortal::handleMessage(const QDBusMessage& message, const QDBusConnec
         if (message.signature() != QLatin1String("oa(sa{sv})sa{sv}") ||
             args.value(0).value<QDBusObjectPath>().path() != session_)
             return refuse(QStringLiteral("BindShortcuts takes (oa(sa{sv})sa{sv}) and a session"));
-        shortcuts_.clear();
-        const QDBusArgument list = args.value(1).value<QDBusArgument>();
-        list.beginArray();
-        while (!list.atEnd()) {
-            QString id;
-            QVariantMap properties;
-            list.beginStructure();
-            list >> id >> properties;
-            list.endStructure();
-            shortcuts_.append({id, properties.value(QStringLiteral("description")).toString(),
-                               properties.value(QStringLiteral("preferred_trigger")).toString()});
+        // Plasma 5.27 and 6.0 answer granted and bind nothing (they open the settings).
+        QVariantMap results{
+            {QStringLiteral("shortcuts"), QVariant::fromValue(QList<ListedShortcut>())}};
+        if (bindsIn == BindsIn::BindShortcuts) {
+            if (!takeShortcuts(args.value(1)))
+                return refuse(QStringLiteral("BindShortcuts takes a(sa{sv})"));
+            results.insert(QStringLiteral("shortcuts"), shortcutResults());
         }
-        list.endArray();
         const QString token =
             qdbus_cast<QVariantMap>(args.value(3)).value(QStringLiteral("handle_token")).toString();
         if (bindAnswer == Answer::Silent) {
@@ -138,12 +220,16 @@ bool StandInPortal::handleMessage(const QDBusMessage& message, const QDBusConnec
                                                        senderPath(message) + u'/' + token))});
             return true;
         }
-        answerRequest(message, token, bindAnswer == Answer::Grant ? 0 : 1, {});
+        if (bindAnswer == Answer::Grant)
+            answerRequest(message, token, 0, results);
+        else
+            answerRequest(message, token, 1, {});
         return true;
     }
-    if (member == QLatin1String("Close") && message.path() == session_) {
+    if (message.interface() == Session && member == QLatin1String("Close") &&
+        message.path() == session_) {
         calls_ << member;
-        session_.clear();
+        closed_ << std::exchange(session_, QString());
         return reply({});
     }
     return false;

@@ -18,8 +18,8 @@ bool PortalRequests::handleMessage(const QDBusMessage& message, const QDBusConne
     return true;
 }
 
-PortalInhibitStandIn::PortalInhibitStandIn(QDBusConnection bus)
-    : bus_(bus), requests_(std::make_unique<PortalRequests>(*this))
+PortalInhibitStandIn::PortalInhibitStandIn(QDBusConnection bus, BackEnd backEnd)
+    : bus_(bus), backEnd_(backEnd), requests_(std::make_unique<PortalRequests>(*this))
 {
     bus_.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop/request"),
                                requests_.get(), QDBusConnection::SubPath);
@@ -48,13 +48,35 @@ QDBusObjectPath PortalInhibitStandIn::Inhibit(const QString&, uint flags,
     const QString handle = QStringLiteral("/org/freedesktop/portal/desktop/request/") + sender +
                            u'/' +
                            (token.isEmpty() ? QStringLiteral("t%1").arg(++untitled_) : token);
+    if (backEnd_ == BackEnd::Fails) {
+        report(QStringLiteral("inhibit flags=%1 handle=%2 failed").arg(flags).arg(handle));
+        respond(handle, 2);
+        return QDBusObjectPath(handle);
+    }
     senders_[handle] = message.service();
     leaving_.addWatchedService(message.service());
     report(QStringLiteral("inhibit flags=%1 handle=%2 active=%3")
                .arg(flags)
                .arg(handle)
                .arg(senders_.size()));
+    if (backEnd_ == BackEnd::Takes)
+        respond(handle, 0);
     return QDBusObjectPath(handle);
+}
+
+// After the reply, as the back end answers later: Response on the request.
+void PortalInhibitStandIn::respond(const QString& handle, uint response)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, handle, response] {
+            QDBusMessage signal =
+                QDBusMessage::createSignal(handle, QStringLiteral("org.freedesktop.portal.Request"),
+                                           QStringLiteral("Response"));
+            signal << response << QVariantMap();
+            bus_.send(signal);
+        },
+        Qt::QueuedConnection);
 }
 
 void PortalInhibitStandIn::close(const QString& handle, const char* how)

@@ -16,16 +16,21 @@ class QSocketNotifier;
 class PortalRequests;
 
 // The desktop portal's org.freedesktop.portal.Inhibit as documented: Inhibit returns the path
-// of a Request object, which Close takes away. Like the real portal it also drops the requests
-// of a client that leaves the bus. Reports "inhibit flags=… handle=… active=N", then
-// "close handle=… active=N" or "gone handle=… active=N".
+// of a Request object at once and tells later, by Response on it, whether its back end took
+// the request (0) or failed (2), as xdg-desktop-portal does; Close takes the request away.
+// Like the real portal it also drops the requests of a client that leaves the bus. Reports
+// "inhibit flags=… handle=… active=N" (or "… failed"), then "close handle=… active=N" or
+// "gone handle=… active=N". Stands in for the real portal where its back end fails (no
+// session manager here to take the request) or where it is mute (the request is never
+// answered, as when the permission store allows nothing).
 class PortalInhibitStandIn : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Inhibit")
     Q_PROPERTY(uint version READ version)
 public:
-    explicit PortalInhibitStandIn(QDBusConnection bus);
+    enum class BackEnd { Takes, Fails, Mute };
+    PortalInhibitStandIn(QDBusConnection bus, BackEnd backEnd);
     ~PortalInhibitStandIn() override;
     uint version() const { return 3; }
     void close(const QString& handle, const char* how);
@@ -35,7 +40,10 @@ public slots:
                             const QDBusMessage& message);
 
 private:
+    void respond(const QString& handle, uint response);
+
     QDBusConnection bus_;
+    BackEnd backEnd_;
     QDBusServiceWatcher leaving_;
     std::map<QString, QString> senders_; // request handle → its client, while it inhibits
     std::unique_ptr<PortalRequests> requests_;

@@ -1,6 +1,7 @@
 // A stand-in for one desktop service on the session bus it is given (a test may give the
 // logind stand-in a private bus of its own as the system bus):
-//   sonvelle_desktop_standin portal-inhibit | logind | notifications
+//   sonvelle_desktop_standin portal-inhibit | portal-inhibit-failing | portal-inhibit-mute |
+//                            logind | notifications | notifications-markup
 // It prints "ready" once it owns its name, then one line for each thing it saw; it reads
 // commands line by line on its standard input.
 #include "tests/desktop/standin/InhibitStandIns.h"
@@ -10,6 +11,8 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QSocketNotifier>
+
+#include <map>
 
 #include <unistd.h>
 
@@ -45,23 +48,30 @@ int main(int argc, char** argv)
     QString service;
     QString path;
     QObject* object = nullptr;
-    if (kind == QLatin1String("portal-inhibit")) {
+    using BackEnd = PortalInhibitStandIn::BackEnd;
+    const std::map<QString, BackEnd> inhibitBackEnds{
+        {QStringLiteral("portal-inhibit"), BackEnd::Takes},
+        {QStringLiteral("portal-inhibit-failing"), BackEnd::Fails},
+        {QStringLiteral("portal-inhibit-mute"), BackEnd::Mute}};
+    if (const auto backEnd = inhibitBackEnds.find(kind); backEnd != inhibitBackEnds.end()) {
         service = QStringLiteral("org.freedesktop.portal.Desktop");
         path = QStringLiteral("/org/freedesktop/portal/desktop");
-        object = new PortalInhibitStandIn(bus);
+        object = new PortalInhibitStandIn(bus, backEnd->second);
     } else if (kind == QLatin1String("logind")) {
         service = QStringLiteral("org.freedesktop.login1");
         path = QStringLiteral("/org/freedesktop/login1");
         object = new LogindStandIn;
-    } else if (kind == QLatin1String("notifications")) {
+    } else if (kind == QLatin1String("notifications") ||
+               kind == QLatin1String("notifications-markup")) {
         service = QStringLiteral("org.freedesktop.Notifications");
         path = QStringLiteral("/org/freedesktop/Notifications");
-        auto* server = new NotificationStandIn;
+        auto* server = new NotificationStandIn(kind == QLatin1String("notifications-markup"));
         readCommands(*server);
         object = server;
     } else {
         report(
-            QStringLiteral("usage: sonvelle_desktop_standin portal-inhibit|logind|notifications"));
+            QStringLiteral("usage: sonvelle_desktop_standin portal-inhibit[-failing|-mute]|logind|"
+                           "notifications[-markup]"));
         return 2;
     }
     if (!bus.registerObject(path, object,
