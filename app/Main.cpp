@@ -88,6 +88,7 @@ void TFrmMain::FormCreate(HotKeyBackend hotKeys)
                          hotKey.virtualKey});
     hotKeys_->bind(bindings);
     OutputVolume::GetCurrentPlayVolume(TBWavOut);
+    OutputVolume::followPlayVolume(TBWavOut);
     sEdtPath->setText(startupOutputPath(programDirectory()));
     iFileName->setText(sEdtPath->text());
     applyStoredSkin(*sFrmMain);
@@ -100,6 +101,8 @@ void TFrmMain::FormCreate(HotKeyBackend hotKeys)
     inputs_ = std::make_unique<PulseSourceList>();
     connect(inputs_.get(), &PulseSourceList::inputsChanged, recordSource_,
             &RecordSourceMenu::setInputs);
+    connect(inputs_.get(), &PulseSourceList::serverReturned, this,
+            [this] { session_->monitorAgain(); });
     inputs_->start();
     if (GetLevelMonitor() != 0) {
         LevelMonitor1->setChecked(true);
@@ -198,7 +201,11 @@ void TFrmMain::runHotKey(HotKeyAction action)
 
 void TFrmMain::runRemoteCommand(RemoteCommand command)
 {
-    runHotKey(hotKeyActionFor(command, session_->state() == RecordingSession::State::Idle));
+    // A toggle is decided in its turn, on the state the commands before it leave.
+    if (command == RemoteCommand::Toggle)
+        session_->toggle();
+    else
+        runHotKey(hotKeyActionFor(command, session_->state() == RecordingSession::State::Idle));
 }
 
 void TFrmMain::WMHotKey(quint32 lParam)

@@ -6,8 +6,7 @@
 #include "ui/ProgramIcon.h"
 #include "ui/dialogs/AboutWindow.h"
 
-#include <QTimer>
-
+#include <csignal>
 #include <cstdio>
 #include <malloc.h>
 #include <optional>
@@ -45,10 +44,30 @@ CommandOutcome sendCommand(RemoteCommand command)
     return {1};
 }
 
+// Another recorder took the name while this one started (both started at the same moment):
+// this one's command goes to it, and this one ends. The other may still be building its
+// window, so the answer may take a while.
+int handOver(const ProgramArguments& arguments)
+{
+    using namespace std::chrono_literals;
+    constexpr auto Limit = 15000ms;
+    const ActionSent sent =
+        arguments.mode == ProgramArguments::Mode::Command
+            ? activateRemoteAction(AppId, remoteCommandName(arguments.command), Limit)
+            : activateRemoteInstance(AppId, Limit);
+    if (sent.delivery == ActionDelivery::Delivered)
+        return 0;
+    print(stderr, QStringLiteral("sonvelle: 命令没有送达录音机：%1\n").arg(sent.error));
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // A file size limit (ulimit -f) ends a recording as "Record Error" with its file complete
+    // up to the limit (the write fails with EFBIG) instead of killing the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     // A fixed threshold: blocks of 256 KiB and more (sound that piled up while the capture
     // thread was held up) are mapped on their own and go back to the system when freed. Left
     // to itself glibc raises the threshold after such a block and serves the next ones from
@@ -82,6 +101,13 @@ int main(int argc, char** argv)
     TApplication::setOrganizationName(QStringLiteral("Ardentix"));
     TApplication::setDesktopFileName(AppId);
     TApplication::setWindowIcon(programIcon());
+    // Exactly one recorder: the name on the session bus first, the window after it.
+    ApplicationService service(AppId, remoteCommandNames());
+    {
+        using namespace std::chrono_literals;
+        if (service.claim(5000ms) == ApplicationService::Claim::TakenByAnother)
+            return handOver(arguments);
+    }
     TFrmMain FrmMain(nullptr, hotKeys);
     TFrmAbout FrmAbout;
     QObject::connect(&FrmMain, &TFrmMain::aboutRequested, &FrmAbout, &TFrmAbout::showAbout);
@@ -90,7 +116,6 @@ int main(int argc, char** argv)
     app.quitWithWindow(FrmMain);
 
     // Commands from other programs (sonvelle --record ...) and the desktop's launchers.
-    ApplicationService service(AppId, remoteCommandNames());
     QObject::connect(&service, &ApplicationService::actionActivated, &FrmMain,
                      [&FrmMain](const QString& name) {
                          if (const auto command = remoteCommandFromName(name))
@@ -101,12 +126,13 @@ int main(int argc, char** argv)
         FrmMain.raise();
         FrmMain.activateWindow();
     });
-    service.start();
 
     FrmMain.show();
+    // Posted now, so that it runs before any command handed over by a program started with it.
     if (arguments.mode == ProgramArguments::Mode::Command)
-        QTimer::singleShot(0, &FrmMain, [&FrmMain, command = arguments.command] {
-            FrmMain.runRemoteCommand(command);
-        });
+        QMetaObject::invokeMethod(
+            &FrmMain,
+            [&FrmMain, command = arguments.command] { FrmMain.runRemoteCommand(command); },
+            Qt::QueuedConnection);
     return app.exec();
 }

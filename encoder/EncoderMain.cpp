@@ -62,6 +62,9 @@ int openWindow(int argc, char** argv, const CommandLine& line)
 
 int main(int argc, char** argv)
 {
+    // A file size limit (ulimit -f) fails the write with EFBIG, reported and cleaned up like a
+    // full disk, instead of killing the program with its temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     const CommandLine line = parseCommandLine(argumentsOf(argc, argv));
     switch (line.mode) {
     case CommandLine::Mode::Help:

@@ -73,6 +73,10 @@ ConversionResult convertFile(const QString& input, const QString& target,
 {
     ConversionResult result;
     result.input = input;
+    if (cancel.load(std::memory_order_relaxed)) {
+        result.cancelled = true;
+        return result;
+    }
     QString error;
     const std::unique_ptr<SoundInput> source = SoundInput::open(input, &error);
     const std::unique_ptr<TemporaryOutput> file =

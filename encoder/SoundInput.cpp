@@ -1,13 +1,11 @@
 #include "encoder/SoundInput.h"
+#include "platform/base/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <sndfile.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -21,17 +19,15 @@ quint32 le32(const char* bytes)
     return value;
 }
 
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 } // namespace
 
 int64_t wavBytesMissing(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened as the input is, so that a name swapped for a FIFO meanwhile cannot block.
+    QString ignored;
+    FileDescriptor fd = openRegularFile(path, false, &ignored);
+    QFile file;
+    if (!fd.isValid() || !file.open(fd.release(), QIODevice::ReadOnly, QFile::AutoCloseHandle))
         return 0;
     const QByteArray riff = file.read(12);
     if (riff.size() < 12 || !riff.startsWith("RIFF") || riff.mid(8, 4) != "WAVE")
@@ -64,11 +60,14 @@ std::unique_ptr<SoundInput> SoundInput::open(const QString& path, QString* error
         *error = QStringLiteral("这是文件夹，不是声音文件");
         return nullptr;
     }
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        *error = QStringLiteral("无法读取：") + systemReason(errno);
+    // Never waits: a FIFO, device or socket is refused before anything reads it.
+    QString reason;
+    FileDescriptor opened = openRegularFile(path, false, &reason);
+    if (!opened.isValid()) {
+        *error = QStringLiteral("无法读取：") + reason;
         return nullptr;
     }
+    const int fd = opened.release();
     SF_INFO sf{};
     SNDFILE* file = sf_open_fd(fd, SFM_READ, &sf, SF_TRUE);
     if (!file) {

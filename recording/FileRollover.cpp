@@ -47,11 +47,10 @@ std::optional<Rollover> rollOver(RecordingDevice& device, Numbering& numbering)
     return rollover;
 }
 
-void removeIfHeaderOnly(const QString& fileName)
+bool removeIfHeaderOnly(const QString& fileName)
 {
     struct stat info;
     const QByteArray path = QFile::encodeName(fileName);
-    if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) &&
-        info.st_size <= WavHeaderSize)
-        ::unlink(path.constData());
+    return ::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+           info.st_size <= WavHeaderSize && ::unlink(path.constData()) == 0;
 }

@@ -31,5 +31,6 @@ void createNextFile(const QString& base, int& counter, quint16 channels, quint16
 // Device thread: when the recording's file is full, goes on in the next free numbered file.
 [[nodiscard]] std::optional<Rollover> rollOver(RecordingDevice& device, Numbering& numbering);
 
-// Takes away a file that holds no sound (a header Record wrote for an attempt that failed).
-void removeIfHeaderOnly(const QString& fileName);
+// Takes away a file that holds no sound (a header Record wrote for an attempt that failed, or
+// a recording stopped before any sound came); true when it did.
+bool removeIfHeaderOnly(const QString& fileName);

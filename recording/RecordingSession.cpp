@@ -21,6 +21,7 @@ struct RecordingSession::Attempt {
     QString file;
     bool created = false;
     RecordSource source;
+    bool completedEmpty = false; // the recording it ended had no sound: its file is gone
 };
 
 RecordingSession::RecordingSession(RecordingDevice& device, SessionLimits limits)
@@ -78,6 +79,7 @@ void RecordingSession::applyRollover(const std::optional<Rollover>& rollover,
         return;
     }
     complete(rollover->completedFile);
+    fileBefore_ = rollover->completedFile;
     recordingFile_ = rollover->nextFile;
     showCurrentFile(rollover->nextFile);
 }
@@ -146,6 +148,7 @@ void RecordingSession::startRecording()
                 a->completed = device.fileName();
             device.close();
             device.stopMonitoring(); // the recording's capture feeds the meter
+            a->completedEmpty = !a->completed.isEmpty() && removeIfHeaderOnly(a->completed);
         },
         [this, a](const DeviceOutcome& outcome) {
             if (!outcome.answered) {
@@ -153,7 +156,9 @@ void RecordingSession::startRecording()
                 return;
             }
             applyRollover(a->rollover, a->numbers);
-            if (complete(a->completed))
+            if (a->completedEmpty && a->completed == recordingFile_)
+                recordedNothing(a->completed);
+            else if (complete(a->completed))
                 emit saved(a->completed);
             // ...then the new one starts, which only the sound server may hold up.
             commands_.onDevice(
@@ -171,8 +176,10 @@ void RecordingSession::startRecording()
                 [this, a](const DeviceOutcome& outcome) {
                     if (outcome.answered) {
                         applyRollover(std::nullopt, a->numbers);
-                        if (!a->file.isEmpty())
+                        if (!a->file.isEmpty()) {
+                            fileBefore_ = currentFile_;
                             showCurrentFile(a->file);
+                        }
                     }
                     if (!outcome.succeeded()) {
                         recordFailed(a, outcome.answered ? a->file : QString(), outcome.error);
@@ -271,6 +278,26 @@ void RecordingSession::stop()
     monitorAfterwards();
 }
 
+void RecordingSession::toggle()
+{
+    commands_.submit([this] {
+        if (state_ == State::Idle)
+            startRecording();
+        else
+            stopRecording([this] { commands_.ended(); });
+    });
+    monitorAfterwards();
+}
+
+// A recording ended before any sound came: its file, a bare header, is gone (removed on the
+// device's thread), so it is neither listed nor the current file any more.
+void RecordingSession::recordedNothing(const QString& file)
+{
+    recordingFile_.clear();
+    caption(file, tr("  没有录到声音，未保存"));
+    showCurrentFile(fileBefore_);
+}
+
 void RecordingSession::stopRecording(std::function<void()> after)
 {
     struct Stopping {
@@ -309,14 +336,18 @@ void RecordingSession::saveStopped(const QString& file, std::function<void()> af
     const bool recorded = recording(); // not one that failed already
     endRecording();
     caption(file, QStringLiteral("  Saving...!"));
+    auto empty = std::make_shared<bool>(false);
     commands_.onDevice(
         limits_.disk,
-        [](RecordingDevice& device) {
+        [file, recorded, empty](RecordingDevice& device) {
             device.save();
             device.close();
+            *empty = recorded && removeIfHeaderOnly(file);
         },
-        [this, file, after, recorded](const DeviceOutcome& outcome) {
-            if (outcome.succeeded()) {
+        [this, file, after, recorded, empty](const DeviceOutcome& outcome) {
+            if (outcome.succeeded() && *empty) {
+                recordedNothing(file);
+            } else if (outcome.succeeded()) {
                 caption(file, QStringLiteral("  Saved!"));
                 emit fileCompleted(file);
                 if (recorded)
@@ -361,6 +392,12 @@ void RecordingSession::setMonitoring(bool on)
 {
     monitoring_ = on;
     commands_.submit([this] { applyMonitoring(false); });
+}
+
+void RecordingSession::monitorAgain()
+{
+    if (monitoring_)
+        commands_.submit([this] { applyMonitoring(true); });
 }
 
 // Queued behind a command that may end a recording: the meter listens again once it has.

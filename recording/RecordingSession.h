@@ -52,6 +52,9 @@ public:
     void record();
     void pause(); // pauses a recording, resumes a paused one
     void stop();
+    // Records when nothing records, stops otherwise: decided when its turn comes, on the state
+    // the commands before it leave, so that toggles given at once alternate.
+    void toggle();
     void play(); // ends a recording as Stop does, then plays the current file or stops playing
     void tick(); // a second of recording has passed; counts while recording
     // The window has taken Record's error off the screen; commands are taken again.
@@ -68,6 +71,8 @@ public:
     // A recording closes it for its own capture; Stop, Play and a failed Record open it again
     // while it is on; a change of quality or source reopens it.
     void setMonitoring(bool on);
+    // The sound server is back after it went away: the input is opened anew while listened to.
+    void monitorAgain();
 
     State state() const { return state_; }
     int counter() const { return counter_; }
@@ -105,6 +110,7 @@ private:
     void pauseOrResume();
     void stopRecording(std::function<void()> after);
     void saveStopped(const QString& file, std::function<void()> after);
+    void recordedNothing(const QString& file);
     void togglePlayback();
     void goOnInNextFile();
     void captureFailed(const QString& reason, const QString& fileName);
@@ -129,6 +135,7 @@ private:
     int counter_ = 0;
     QString currentFile_;
     QString recordingFile_; // the file being recorded and not yet completed
+    QString fileBefore_;    // the current file before the recording's own
     int elapsed_ = 0;
     bool playing_ = false;
     RecordSource source_;      // what the next Record captures

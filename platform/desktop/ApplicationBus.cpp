@@ -24,19 +24,29 @@ ApplicationService::ApplicationService(QString appId, QStringList actions, QObje
 {
 }
 
-void ApplicationService::start()
+ApplicationService::Claim ApplicationService::claim(std::chrono::milliseconds limit)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return;
-    bus.registerObject(applicationObjectPath(appId_), this, QDBusConnection::ExportAllSlots);
-    // Another instance keeps the name; this one then only answers on its unique name.
+        return Claim::NoAnswer;
+    // The object before the name: a command that finds the name finds the object too.
+    const QString path = applicationObjectPath(appId_);
+    bus.registerObject(path, this, QDBusConnection::ExportAllSlots);
     QDBusMessage request = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
     constexpr uint DoNotQueue = 4;
+    constexpr uint PrimaryOwner = 1;
+    constexpr uint AlreadyOwner = 4;
     request << appId_ << DoNotQueue;
-    bus.send(request);
+    const QDBusMessage reply = bus.call(request, QDBus::Block, int(limit.count()));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return Claim::NoAnswer; // the window runs on and just hears nothing
+    const uint answer = reply.arguments().constFirst().toUInt();
+    if (answer == PrimaryOwner || answer == AlreadyOwner)
+        return Claim::Owned;
+    bus.unregisterObject(path);
+    return Claim::TakenByAnother;
 }
 
 void ApplicationService::Activate(const QVariantMap&)
@@ -60,8 +70,12 @@ void ApplicationService::ActivateAction(const QString& name, const QVariantList&
         this, [this, name] { emit actionActivated(name); }, Qt::QueuedConnection);
 }
 
-ActionSent activateRemoteAction(const QString& appId, const QString& action,
-                                std::chrono::milliseconds limit)
+namespace
+{
+
+// Calls `method` of the running instance's application object on a connection of its own.
+ActionSent callRunningInstance(const QString& appId, const QString& method,
+                               const QVariantList& arguments, std::chrono::milliseconds limit)
 {
     const QString connectionName = QStringLiteral("sonvelle-remote");
     ActionSent sent{ActionDelivery::NoInstance, {}};
@@ -70,9 +84,8 @@ ActionSent activateRemoteAction(const QString& appId, const QString& action,
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
         if (bus.isConnected()) {
             QDBusMessage call = QDBusMessage::createMethodCall(appId, applicationObjectPath(appId),
-                                                               ApplicationInterface,
-                                                               QStringLiteral("ActivateAction"));
-            call << action << QVariantList() << QVariantMap();
+                                                               ApplicationInterface, method);
+            call.setArguments(arguments);
             const QDBusMessage reply = bus.call(call, QDBus::Block, int(limit.count()));
             if (reply.type() == QDBusMessage::ReplyMessage)
                 sent = {ActionDelivery::Delivered, {}};
@@ -85,4 +98,18 @@ ActionSent activateRemoteAction(const QString& appId, const QString& action,
     }
     QDBusConnection::disconnectFromBus(connectionName);
     return sent;
+}
+
+} // namespace
+
+ActionSent activateRemoteAction(const QString& appId, const QString& action,
+                                std::chrono::milliseconds limit)
+{
+    return callRunningInstance(appId, QStringLiteral("ActivateAction"),
+                               {action, QVariantList(), QVariantMap()}, limit);
+}
+
+ActionSent activateRemoteInstance(const QString& appId, std::chrono::milliseconds limit)
+{
+    return callRunningInstance(appId, QStringLiteral("Activate"), {QVariantMap()}, limit);
 }

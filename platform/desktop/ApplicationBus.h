@@ -24,8 +24,10 @@ class ApplicationService : public QObject, protected QDBusContext
 public:
     // actions: the names ActivateAction accepts.
     ApplicationService(QString appId, QStringList actions, QObject* parent = nullptr);
-    // Registers the object and asks for the name without waiting for the answer.
-    void start();
+    // Registers the object, then asks for the name, waiting `limit` at most for the answer.
+    // Taken by another instance (one started at the same moment), the object goes again.
+    enum class Claim { Owned, TakenByAnother, NoAnswer };
+    [[nodiscard]] Claim claim(std::chrono::milliseconds limit);
 
 public slots: // org.freedesktop.Application
     void Activate(const QVariantMap& platformData);
@@ -51,3 +53,6 @@ struct ActionSent {
 };
 [[nodiscard]] ActionSent activateRemoteAction(const QString& appId, const QString& action,
                                               std::chrono::milliseconds limit);
+// The same for the desktop's Activate: the running instance shows its window.
+[[nodiscard]] ActionSent activateRemoteInstance(const QString& appId,
+                                                std::chrono::milliseconds limit);

@@ -35,6 +35,11 @@ PulseCaptureStream::~PulseCaptureStream()
 // monitor of an output is no input: the menu never offers one.
 QString PulseCaptureStream::deviceMissing()
 {
+    // The server's names end at the first NUL: a name with one in it would be taken for the
+    // input its first part names. No input is named so.
+    if (source_.device.contains(QChar(0)))
+        return QStringLiteral("the sound input \"%1\" is not connected")
+            .arg(QString(source_.device).replace(QChar(0), QStringLiteral("\\0")));
     bool found = false;
     const QByteArray name = source_.device.toUtf8();
     const bool answered = connection_.finish(pa_context_get_source_info_by_name(

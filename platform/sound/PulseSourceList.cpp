@@ -2,43 +2,26 @@
 
 #include <pulse/pulseaudio.h>
 
-namespace
-{
-using namespace std::chrono_literals;
-
-// How long the server may take to answer the connection.
-constexpr auto ConnectLimit = 2000ms;
-} // namespace
-
-PulseSourceList::PulseSourceList(QObject* parent) : QObject(parent)
+PulseSourceList::PulseSourceList(QObject* parent)
+    : QObject(parent),
+      connection_([this](pa_context* context, bool returned) { connected(context, returned); },
+                  [this] { emit inputsChanged(listed_ = {}); })
 {
     qRegisterMetaType<QList<SoundInput>>();
 }
 
-PulseSourceList::~PulseSourceList()
-{
-    if (!connection_)
-        return;
-    PulseConnection::Lock lock(*connection_);
-    connection_->disconnect(); // no callback of ours runs after this
-}
+PulseSourceList::~PulseSourceList() = default;
 
+// Without a server there is nothing to list: the menu offers what needs no device until one
+// answers.
 void PulseSourceList::start()
 {
-    if (connection_)
-        return;
-    connection_ = std::make_unique<PulseConnection>();
-    // Without a server there is nothing to list: the menu offers what needs no device.
-    connection_->connectInBackground(ConnectLimit, [this](const QString& error) {
-        if (error.isEmpty())
-            connected();
-    });
+    connection_.start();
 }
 
-void PulseSourceList::connected()
+void PulseSourceList::connected(pa_context* context, bool returned)
 {
-    pa_context* context = connection_->context();
-    connection_->onBroken([this] { emit inputsChanged(listed_ = {}); });
+    context_ = context;
     pa_context_set_subscribe_callback(
         context,
         [](pa_context*, pa_subscription_event_type_t, quint32, void* self) {
@@ -48,7 +31,11 @@ void PulseSourceList::connected()
     if (pa_operation* operation =
             pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SOURCE, nullptr, nullptr))
         pa_operation_unref(operation);
+    refreshing_ = false; // a listing under way ended with the connection it ran on
+    changedMeanwhile_ = false;
     refresh();
+    if (returned)
+        emit serverReturned();
 }
 
 // One listing at a time; changes while it runs call for one more after it.
@@ -60,7 +47,7 @@ void PulseSourceList::refresh()
     }
     gathering_.clear();
     pa_operation* operation =
-        pa_context_get_source_info_list(connection_->context(), &PulseSourceList::onSource, this);
+        pa_context_get_source_info_list(context_, &PulseSourceList::onSource, this);
     if (!operation)
         return;
     refreshing_ = true;

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "platform/sound/PulseConnection.h"
+#include "platform/sound/LastingPulseConnection.h"
 
 #include <QList>
 #include <QMetaType>
 #include <QObject>
-
-#include <memory>
 
 struct pa_context;
 struct pa_source_info;
@@ -22,7 +20,8 @@ Q_DECLARE_METATYPE(SoundInput)
 // The sound server's input devices (not the monitors of its outputs), followed as they come
 // and go. It talks to the server on a connection of its own whose loop runs on its own
 // thread, and never waits for the server: its signals come from that thread, so the
-// receivers on the window thread get them queued.
+// receivers on the window thread get them queued. A server that went away is looked for
+// again until it is back (see LastingPulseConnection).
 class PulseSourceList : public QObject
 {
     Q_OBJECT
@@ -33,19 +32,21 @@ public:
     void start(); // connects, then reports the inputs and every change of them
 
 signals:
-    // Also with none when the server went away (a server that comes back again is found by
-    // the next start of the program).
+    // Also with none when the server went away.
     void inputsChanged(const QList<SoundInput>& inputs);
+    // The server answers again after it went away or did not answer at first.
+    void serverReturned();
 
 private:
-    void connected();
+    void connected(pa_context* context, bool returned);
     void refresh();
     static void onSource(pa_context* context, const pa_source_info* info, int eol, void* self);
 
-    std::unique_ptr<PulseConnection> connection_;
     // On the loop's thread only:
+    pa_context* context_ = nullptr;
     QList<SoundInput> gathering_;
     QList<SoundInput> listed_; // as last reported
     bool refreshing_ = false;
     bool changedMeanwhile_ = false;
+    LastingPulseConnection connection_; // last: no callback runs once it is gone
 };

@@ -56,7 +56,7 @@ private slots:
     void startService()
     {
         service = std::make_unique<ApplicationService>(AppId, remoteCommandNames());
-        service->start();
+        QCOMPARE(service->claim(5000ms), ApplicationService::Claim::Owned);
         QVERIFY(waitUntil([]() -> bool {
             return QDBusConnection::sessionBus().interface()->isServiceRegistered(AppId).value();
         }));

@@ -2,6 +2,7 @@
 // stored value checks, the inputs followed as they come and go, and what a recording records
 // from when the desktop's default input changes.
 #include "settings/OPerateRegistry.h"
+#include "tests/harness/WavTestFiles.h"
 #include "tests/session/SessionTestKit.h"
 
 #include <QActionGroup>
@@ -216,6 +217,11 @@ private slots:
         w->sBtnRecord->click();
         settle(*w);
         QTRY_VERIFY_WITH_TIMEOUT(capturing(), 20000);
+        // Some sound first: a recording stopped before any came leaves no file.
+        feeder->feed(sineTone(440), 0.2);
+        QVERIFY(feeder->waitUntilFed(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            readWav(out.filePath(QStringLiteral("follow1.wav"))).seconds() >= 0.15, 20000);
         const QPair<QString, QString> before = recordingStream();
         QCOMPARE(before.second, sourceIndex(input));
         QVERIFY(!pulse.pactl({"set-default-source", "second_in"}).isNull());
@@ -230,22 +236,28 @@ private slots:
         QVERIFY(!pulse.pactl({"unload-module", module}).isNull());
     }
 
-    // The server gone, the chosen input is no longer there; a new server is found by the next
-    // start of the window.
-    void noServerNoInputs()
+    // The server gone, the chosen input is no longer there. The server back on the same
+    // socket, the window finds it again on its own within a few seconds: the inputs are
+    // listed again, and the meter (电平监视 on) listens again.
+    void inputsComeBackWithTheServer()
     {
         SetRecordSource(input);
+        SetLevelMonitor(1);
         openWindow();
         QTRY_COMPARE(checkedEntries(), QStringList{"RecordDevice1"});
+        QTRY_VERIFY_WITH_TIMEOUT(capturing(), 20000);
         pulse.stop();
         QTRY_COMPARE(checkedEntries(), QStringList{"RecordMissing1"});
         QCOMPARE(entryTexts(), (QStringList{"默认输入", input + QStringLiteral("（未连接）"),
                                             "系统声音", "麦克风 + 系统声音"}));
+        settle(*w);
         QString error;
         QVERIFY2(pulse.start(&error), qPrintable(error));
-        w.reset();
-        openWindow();
-        QTRY_COMPARE(checkedEntries(), QStringList{"RecordDevice1"});
+        QTRY_COMPARE_WITH_TIMEOUT(checkedEntries(), QStringList{"RecordDevice1"}, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(capturing(), 10000);
+        const QString module = addInput(QStringLiteral("second_in"), QStringLiteral("USB-Mic"));
+        QTRY_VERIFY(lists(QStringLiteral("USB-Mic")));
+        QVERIFY(!pulse.pactl({QStringLiteral("unload-module"), module}).isNull());
     }
 };
 

@@ -115,6 +115,7 @@ private slots:
         QCOMPARE(service.lines(released()).size(), 0);
         app->key(QStringLiteral("ctrl+p"));
         QVERIFY(waitUntil([&] { return capturing(); }, SoundDeadline));
+        feed(sineTone(440), 0.3); // a recording stopped before any sound leaves no file
         app->key(QStringLiteral("ctrl+s"));
         QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!")));
         QVERIFY(service.waitForActive(0));

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/resource.h>
 
 namespace
 {
@@ -71,6 +72,7 @@ private slots:
         storeQuality(code);
         startProgram();
         startRecording();
+        feed(sineTone(440), 0.3); // a recording stopped before any sound leaves no file
         app->key(QStringLiteral("ctrl+s"));
         QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!")));
 
@@ -92,6 +94,7 @@ private slots:
         QVERIFY(waitUntil([&] { return captureHeld(); }, Deadline));
         app->key(QStringLiteral("ctrl+p"));
         QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
+        feed(sineTone(440), 0.3); // a recording stopped before any sound leaves no file
         app->key(QStringLiteral("ctrl+s"));
         QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!")));
         const QString saw = other.sawUpToNow(*app);
@@ -161,6 +164,26 @@ private slots:
         const double hertz =
             toneFrequency(firstChannel(first.data, first.channels, first.bits), int(first.rate));
         QVERIFY2(std::abs(hertz - 440) < 440 * 0.02, qPrintable(QString::number(hertz)));
+    }
+
+    // A file size limit (ulimit -f) reached while recording: the write fails, the recording
+    // ends as "Record Error" and its file is whole up to the limit; the program goes on.
+    void fileSizeLimitGivesTheRecordError()
+    {
+        constexpr rlim_t Limit = 200 * 1024;
+        storeQuality(1);
+        startProgram();
+        const rlimit limit{Limit, Limit};
+        QCOMPARE(::prlimit(pid_t(app->pid()), RLIMIT_FSIZE, &limit, nullptr), 0);
+        startRecording();
+        feed(sineTone(440), 3.0);
+        QVERIFY(
+            app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Record Error"), Deadline));
+        QVERIFY(app->running());
+        const WavContent wav = readWav(recording(1));
+        QVERIFY(wav.valid);
+        QVERIFY2(wav.seconds() > 0.5, qPrintable(QString::number(wav.seconds())));
+        QVERIFY(QFileInfo(recording(1)).size() <= qint64(Limit));
     }
 
     void noSoundServerGivesTheRecordError()

@@ -192,6 +192,8 @@ private slots:
         QTest::addColumn<QByteArray>("source");
         QTest::newRow("no such input") << QByteArray("alsa_input.unplugged");
         QTest::newRow("an output's monitor") << QByteArray("sonvelle_out.monitor");
+        // The settings file's \0 is a NUL: the server would read the name only up to it.
+        QTest::newRow("a real input's name, then a NUL") << QByteArray("sonvelle_in\\0evil");
     }
 
     // Record's error box, no recording stream, and no file left to grow.

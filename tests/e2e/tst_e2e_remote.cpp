@@ -4,8 +4,10 @@
 #include "tests/harness/SoundChecks.h"
 #include "tests/harness/WavTestFiles.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 // Sends a command to the recorder, failing the test function unless it arrived.
@@ -118,6 +120,81 @@ private slots:
         QVERIFY(waitForSound(recording(1), Deadline, 0.9).valid);
         QVERIFY(waitUntil([&] { return sonvelle({"--stop"}).exitCode == 0; }, Deadline));
         QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!")));
+    }
+
+    // Several programs started at the same moment with no recorder running: exactly one
+    // recorder, which every command reaches (toggles alternating in turn, the recordings
+    // stopped before any sound leaving no file); the others hand over and end.
+    void startedTogetherMakeOneRecorder_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("programs");
+        QTest::addColumn<bool>("records");
+        QTest::newRow("--record x4") << QStringList{"--record"} << 4 << true;
+        QTest::newRow("--toggle x5") << QStringList{"--toggle"} << 5 << true;
+        QTest::newRow("from the menu x2") << QStringList{} << 2 << false;
+    }
+
+    void startedTogetherMakeOneRecorder()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, programs);
+        QFETCH(bool, records);
+        const QString program = app->programDirectory() + QStringLiteral("sonvelle");
+        QVERIFY(QFile::copy(QStringLiteral(SONVELLE_EXECUTABLE), program));
+        std::vector<std::unique_ptr<QProcess>> started;
+        for (int i = 0; i < programs; ++i) {
+            started.push_back(std::make_unique<QProcess>());
+            started.back()->setProcessEnvironment(app->environment());
+            started.back()->start(program, args);
+        }
+        const auto stillRunning = [&] {
+            std::vector<QProcess*> running;
+            for (const auto& p : started)
+                if (p->state() != QProcess::NotRunning)
+                    running.push_back(p.get());
+            return running;
+        };
+        const auto endAll = qScopeGuard([&] {
+            for (const auto& p : started) {
+                p->terminate();
+                p->waitForFinished(5000);
+            }
+        });
+        for (const auto& p : started)
+            QVERIFY(p->waitForStarted(Deadline));
+        QVERIFY(waitUntil([&] { return stillRunning().size() == 1; }, Deadline));
+        for (const auto& p : started)
+            if (p->state() == QProcess::NotRunning) {
+                QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+                QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+            }
+        const QString pid = QString::number(stillRunning().front()->processId());
+        QVERIFY(waitUntil(
+            [&] {
+                return !app->xdotool({"search", "--onlyvisible", "--pid", pid}).isEmpty();
+            },
+            Deadline));
+        if (!records) {
+            QVERIFY(stillRunning().size() == 1);
+            return;
+        }
+        QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
+        feed(sineTone(440), 1.0);
+        SEND("--stop");
+        QVERIFY(waitUntil([&] { return captureHeld(); }, Deadline));
+        // One file, with the sound; none left empty by the commands before.
+        QStringList files;
+        QVERIFY2(waitUntil(
+                     [&] {
+                         files = QDir(app->programDirectory())
+                                     .entryList({QStringLiteral("*.wav")}, QDir::Files);
+                         return files.size() == 1 &&
+                                readWav(app->programDirectory() + files.front()).seconds() >= 0.9;
+                     },
+                     Deadline),
+                 qPrintable(files.join(u' ')));
+        QCOMPARE(stillRunning().size(), size_t(1));
     }
 
     void commandsThatFindNoRecorderSaySo_data()

@@ -8,7 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -36,10 +40,16 @@ class TestEncoderCli : public QObject
 
     QString path(const QString& name) const { return dir_.filePath(name); }
 
-    Run encoder(const QStringList& args)
+    // fileSizeLimit: the child's RLIMIT_FSIZE in bytes (ulimit -f), 0 for none.
+    Run encoder(const QStringList& args, rlim_t fileSizeLimit = 0)
     {
         QProcess process;
         process.setWorkingDirectory(dir_.path());
+        if (fileSizeLimit)
+            process.setChildProcessModifier([fileSizeLimit] {
+                const rlimit limit{fileSizeLimit, fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
         process.start(QStringLiteral(SONVELLE_ENCODER_EXECUTABLE), args);
         Run run;
         if (!process.waitForFinished(60000))
@@ -176,24 +186,30 @@ private slots:
         cut.truncate(cut.size() / 2);
         QVERIFY(writeFile(path(QStringLiteral("truncated.wav")), cut));
         QVERIFY(writeFile(path(QStringLiteral("text.wav")), "This is no sound at all.\n"));
+        // Opening a FIFO would wait for a writer for ever: it is refused without opening it.
+        QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("fifo.wav"))).constData(), 0600),
+                 0);
         const QStringList before = folderEntries(dir_.path());
 
-        const Run run = encoder({QStringLiteral("good1.wav"), QStringLiteral("truncated.wav"),
-                                 QStringLiteral("text.wav"), QStringLiteral("missing.wav"),
-                                 QStringLiteral("good2.wav")});
+        const Run run = encoder({QStringLiteral("good1.wav"), QStringLiteral("fifo.wav"),
+                                 QStringLiteral("truncated.wav"), QStringLiteral("text.wav"),
+                                 QStringLiteral("missing.wav"), QStringLiteral("good2.wav")});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.out, QStringLiteral("good1.wav -> good1.mp3\ngood2.wav -> good2.mp3\n"));
         const QStringList errors = run.err.split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(errors.size(), 3);
-        QVERIFY2(errors[0].startsWith(QLatin1String("truncated.wav: ")) &&
-                     errors[0].contains(QStringLiteral("截断")),
+        QCOMPARE(errors.size(), 4);
+        QVERIFY2(errors[0].startsWith(QLatin1String("fifo.wav: ")) &&
+                     errors[0].contains(QStringLiteral("FIFO")),
                  qPrintable(errors[0]));
-        QVERIFY2(errors[1].startsWith(QLatin1String("text.wav: ")) &&
-                     errors[1].contains(QStringLiteral("不是")),
+        QVERIFY2(errors[1].startsWith(QLatin1String("truncated.wav: ")) &&
+                     errors[1].contains(QStringLiteral("截断")),
                  qPrintable(errors[1]));
-        QVERIFY2(errors[2].startsWith(QLatin1String("missing.wav: ")) &&
-                     errors[2].contains(QStringLiteral("不存在")),
+        QVERIFY2(errors[2].startsWith(QLatin1String("text.wav: ")) &&
+                     errors[2].contains(QStringLiteral("不是")),
                  qPrintable(errors[2]));
+        QVERIFY2(errors[3].startsWith(QLatin1String("missing.wav: ")) &&
+                     errors[3].contains(QStringLiteral("不存在")),
+                 qPrintable(errors[3]));
         QStringList expected = before;
         expected << QStringLiteral("good1.mp3") << QStringLiteral("good2.mp3");
         expected.sort();
@@ -263,6 +279,31 @@ private slots:
         for (const char* option : {"--format", "--quality", "--output-dir", "--window", "mp3",
                                    "flac", "ogg", "opus", "V0"})
             QVERIFY2(run.out.contains(QLatin1String(option)), option);
+    }
+
+    // A file size limit (ulimit -f) fails the file like a full disk: reported, its temporary
+    // file removed, exit status 1; never a silent death by SIGXFSZ.
+    void fileSizeLimitFailsLikeAFullDisk_data()
+    {
+        QTest::addColumn<QString>("format");
+        for (const char* format : {"flac", "mp3", "ogg", "opus"})
+            QTest::newRow(format) << QString::fromLatin1(format);
+    }
+
+    void fileSizeLimitFailsLikeAFullDisk()
+    {
+        QFETCH(QString, format);
+        writeTone(QStringLiteral("long.wav"), presets[0], 20);
+        const Run run = encoder({QStringLiteral("--format"), format, QStringLiteral("--output-dir"),
+                                 QStringLiteral("o"), QStringLiteral("long.wav")},
+                                16 * 1024);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+        QVERIFY2(run.err.startsWith(QStringLiteral("long.wav: 写入失败")) &&
+                     run.err.contains(tooLarge),
+                 qPrintable(run.err));
+        QCOMPARE(folderEntries(path(QStringLiteral("o"))), QStringList());
     }
 
     // A killed conversion cancels itself and leaves neither a half file nor its temporary.

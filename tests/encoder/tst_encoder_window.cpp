@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace
 {
 const WavShape cdQuality{2, 16, 44100};
@@ -124,6 +126,26 @@ private slots:
         QCOMPARE(window_->summary(), QStringLiteral("完成：0 个文件转换成功，2 个失败或已取消。"));
         QCOMPARE(folderEntries(dir_->path()),
                  (QStringList{QStringLiteral("long1.wav"), QStringLiteral("long2.wav")}));
+    }
+
+    // A FIFO in the list is refused at once; it holds neither the other files nor Cancel.
+    void fifoIsRefusedAndCancelGivesTheControlsBack()
+    {
+        const QString fifo = path(QStringLiteral("fifo.wav"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        window_->addFiles({fifo, tone(QStringLiteral("long.wav"), 300)});
+        QSignalSpy done(window_.get(), &EncoderWindow::conversionFinished);
+        child<QPushButton>("start")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(status(0).startsWith(QStringLiteral("失败：")), 20000);
+        QVERIFY2(status(0).contains(QStringLiteral("FIFO")), qPrintable(status(0)));
+        child<QPushButton>("cancel")->click();
+        QVERIFY(done.wait(60000));
+        QCOMPARE(status(1), QStringLiteral("已取消"));
+        QVERIFY(child<QPushButton>("start")->isEnabled());
+        QVERIFY(child<QComboBox>("format")->isEnabled());
+        QVERIFY(!child<QPushButton>("cancel")->isEnabled());
+        // Nothing written (the FIFO is no file the listing shows).
+        QCOMPARE(folderEntries(dir_->path()), QStringList{QStringLiteral("long.wav")});
     }
 
     void eachFormatKeepsItsQuality()

@@ -24,7 +24,7 @@ struct Finished {
     QString output; // standard output and error together
 };
 
-Finished runTool(const QString& program, const QStringList& args)
+Finished runTool(const QString& program, const QStringList& args, int timeoutMs = 120000)
 {
     Finished result;
     const QString path = QStandardPaths::findExecutable(program);
@@ -38,7 +38,7 @@ Finished runTool(const QString& program, const QStringList& args)
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(path.isEmpty() ? program : path, args);
-    if (!process.waitForFinished(120000)) {
+    if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished();
         result.output = program + QStringLiteral(" did not finish");
@@ -260,6 +260,31 @@ private slots:
                                       {QStringLiteral("-T"), QStringLiteral("lint"),
                                        QStringLiteral("-W"), QStringLiteral("style"), page});
         QVERIFY2(lint.exitCode == 0 && lint.output.isEmpty(), qPrintable(lint.output));
+    }
+
+    // The Debian package cpack makes of the same install, made once: it holds a copyright file
+    // and a changelog, and Debian's lintian finds neither an error nor a warning in it.
+    void packageIsLintianClean()
+    {
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        const Finished cpack = runTool(QStringLiteral(SONVELLE_CPACK),
+                                       {QStringLiteral("--config"),
+                                        QStringLiteral(SONVELLE_BUILD_DIR "/CPackConfig.cmake"),
+                                        QStringLiteral("-B"), out.path()},
+                                       300000);
+        QVERIFY2(cpack.exitCode == 0, qPrintable(cpack.output));
+        const QStringList debs = QDir(out.path()).entryList({QStringLiteral("sonvelle_*.deb")});
+        QCOMPARE(debs.size(), 1);
+        const QString deb = out.filePath(debs.front());
+        const Finished contents = runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb});
+        for (const char* doc :
+             {"./usr/share/doc/sonvelle/copyright", "./usr/share/doc/sonvelle/changelog.gz"})
+            QVERIFY2(contents.output.contains(QLatin1String(doc)), doc);
+        const Finished lint =
+            runTool(QStringLiteral("lintian"),
+                    {QStringLiteral("--fail-on"), QStringLiteral("error,warning"), deb}, 300000);
+        QVERIFY2(lint.exitCode == 0, qPrintable(lint.output));
     }
 };
 

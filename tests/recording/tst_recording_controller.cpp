@@ -73,6 +73,10 @@ public:
         QMutexLocker lock(&mutex_);
         requireOpen();
         recording_ = true;
+        // A recording records some sound (one without any leaves no file); not one the
+        // session gave up on, whose late start the test released.
+        if (!released_)
+            addSound(fileName_);
     }
     void pause() override { openStep("pause"); }
     void resume() override { openStep("resume"); }
@@ -128,6 +132,7 @@ public:
         QMutexLocker lock(&mutex_);
         fileName_ = fileName;
         full_.reset();
+        addSound(fileName_);
     }
 
 private:
@@ -135,6 +140,12 @@ private:
     {
         QMutexLocker lock(&mutex_);
         listening_ << call;
+    }
+    static void addSound(const QString& fileName)
+    {
+        QFile file(fileName);
+        if (file.open(QIODevice::Append))
+            file.write(QByteArray(4, '\x80'));
     }
     void script(QSet<QString>& set, const QString& operation)
     {

@@ -1,6 +1,7 @@
 // Record, Pause, Stop, the clock and the Play button in the window, against a private
 // PulseAudio server.
 #include "app/Main.h"
+#include "app/RemoteCommand.h"
 #include "platform/sound/MediaPlayer.h"
 #include "tests/harness/PulseServer.h"
 #include "tests/harness/SoundChecks.h"
@@ -72,6 +73,49 @@ private slots:
         QVERIFY(readWav(outPath(QStringLiteral("talk1.wav"))).valid);
     }
 
+    // Toggles that arrive at once (sonvelle --toggle from several scripts) alternate in the
+    // order they came, each on the state the one before it left: the last state follows
+    // their number, and a recording stopped before any sound came leaves no file.
+    void toggleStormAlternates_data()
+    {
+        QTest::addColumn<int>("toggles");
+        QTest::newRow("6 toggles") << 6;
+        QTest::newRow("25 toggles") << 25;
+    }
+
+    void toggleStormAlternates()
+    {
+        QFETCH(int, toggles);
+        QTemporaryDir dir;
+        setBase(dir.filePath(QStringLiteral("storm.wav")));
+        w->sRBHigh->setChecked(true);
+        for (int i = 0; i < toggles; ++i)
+            w->runRemoteCommand(RemoteCommand::Toggle);
+        settle(*w);
+        if (toggles % 2 == 0) {
+            verifyIdle();
+            QVERIFY2(w->windowTitle().endsWith(QStringLiteral("没有录到声音，未保存")),
+                     qPrintable(w->windowTitle()));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+            QVERIFY(recorded().isEmpty());
+            return;
+        }
+        QVERIFY(w->sBtnStop->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(capturing(), Deadline);
+        const QString last = w->sEdtPath->text();
+        feed(sineTone(440), 1.0);
+        waitForSound(last, 0.95);
+        w->runRemoteCommand(RemoteCommand::Toggle);
+        settle(*w);
+        verifyIdle();
+        QCOMPARE(w->windowTitle(),
+                 QStringLiteral("Sonvelle--%1  Saved!").arg(QFileInfo(last).fileName()));
+        // The one file left is the one with the sound; it is what the list shows.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(last).fileName()});
+        QCOMPARE(recorded(), QStringList{last});
+        QVERIFY(readWav(last).seconds() >= 0.95);
+    }
+
     void numbering_data()
     {
         QTest::addColumn<QString>("base");
@@ -97,6 +141,10 @@ private slots:
             settle(*w);
             QCOMPARE(w->sEdtPath->text(), dir.filePath(name));
             QVERIFY(QFile::exists(dir.filePath(name)));
+            // Some sound: a recording stopped before any came leaves no file.
+            QTRY_VERIFY_WITH_TIMEOUT(capturing(), Deadline);
+            feed(sineTone(440), 0.2);
+            waitForSound(dir.filePath(name), 0.15);
             w->sBtnStopClick();
             settle(*w);
             QCOMPARE(w->windowTitle(), QStringLiteral("Sonvelle--%1  Saved!").arg(name));

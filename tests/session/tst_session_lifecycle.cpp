@@ -101,6 +101,7 @@ private slots:
         } else {
             QCOMPARE(w->sEdtPath->text(), outPath(QStringLiteral("talk2.wav")));
             QVERIFY(!w->sBtnRecord->isEnabled());
+            feedASecondInto(outPath(QStringLiteral("talk2.wav"))); // else Stop leaves no file
             w->sBtnStop->click();
             settle(*w);
             QCOMPARE(recorded(), (QStringList{first, outPath(QStringLiteral("talk2.wav"))}));
@@ -157,6 +158,7 @@ private slots:
     {
         const QString recordedFile = outPath(QStringLiteral("talk1.wav"));
         recordFrom(outPath(QStringLiteral("talk.wav")));
+        feedASecondInto(recordedFile); // a recording stopped before any sound leaves no file
         setNumberingBase(*w, outPath(QStringLiteral("lecture.wav")));
         w->sBtnStop->click();
         settle(*w);
@@ -188,6 +190,7 @@ private slots:
         QVERIFY(QFile::link(target, outPath(QStringLiteral("s1.wav"))));
         recordFrom(outPath(QStringLiteral("s.wav")));
         QCOMPARE(w->sEdtPath->text(), outPath(QStringLiteral("s2.wav")));
+        feedASecondInto(outPath(QStringLiteral("s2.wav"))); // else Stop leaves no file
         w->sBtnStop->click();
         settle(*w);
         QCOMPARE(recorded(), QStringList{outPath(QStringLiteral("s2.wav"))});
@@ -203,6 +206,7 @@ private slots:
     void stopShowsSavingWhileItSaves()
     {
         recordFrom(outPath(QStringLiteral("slow.wav")));
+        feedASecondInto(outPath(QStringLiteral("slow1.wav"))); // else Stop leaves no file
         QStringList seen;
         connect(w.get(), &QWidget::windowTitleChanged, this, [&](const QString& title) {
             seen << title;

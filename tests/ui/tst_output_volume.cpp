@@ -96,6 +96,8 @@ private slots:
     void stuckServerNeverHoldsTheSlider();
     void everyChangeReportRunsTheHandlerOnce_data();
     void everyChangeReportRunsTheHandlerOnce();
+    void followsTheOutputChangedElsewhere_data();
+    void followsTheOutputChangedElsewhere();
 
 private:
     Levels sinkLevels() const;
@@ -268,6 +270,40 @@ void TestOutputVolume::everyChangeReportRunsTheHandlerOnce()
     perform(action, slider);
 
     QCOMPARE(handled, calls);
+}
+
+void TestOutputVolume::followsTheOutputChangedElsewhere_data()
+{
+    // What another mixer sets (pactl set-sink-volume), on the server's scale.
+    QTest::addColumn<QList<quint32>>("set");
+    QTest::newRow("both 30 %") << QList<quint32>{0x4CCD, 0x4CCD};
+    QTest::newRow("left 50 %, right 20 %") << QList<quint32>{0x8000, 0x3333};
+    QTest::newRow("silent") << QList<quint32>{0, 0};
+}
+
+// The slider shows a volume set elsewhere, and writes nothing back: the output keeps what the
+// other mixer set, balance included.
+void TestOutputVolume::followsTheOutputChangedElsewhere()
+{
+    QFETCH(QList<quint32>, set);
+    VolumeControls controls;
+    GetCurrentPlayVolume(&controls.slider);
+    followPlayVolume(&controls.slider);
+    QTRY_VERIFY(!volumeBusy(&controls.slider));
+    QCOMPARE(controls.slider.value(), 255);
+
+    QVERIFY(setSinkVolume(server_, set));
+    const int level = levelOfServerVolume(set[0]) >> 8;
+    QTRY_COMPARE(controls.slider.value(), level);
+    QCOMPARE(controls.bar.value(), level);
+    QVERIFY(!volumeBusy(&controls.slider)); // a write back would be on its way now
+    QCOMPARE(sinkVolume(server_), set);
+
+    // The user's own level still goes to the output, and is not taken back by its echo.
+    QTest::keyClick(&controls.slider, Qt::Key_End);
+    QTRY_VERIFY(!volumeBusy(&controls.slider));
+    QTRY_COMPARE(sinkLevels(), (Levels{255 * 256, 255 * 256}));
+    QCOMPARE(controls.slider.value(), 255);
 }
 
 QTEST_MAIN(TestOutputVolume)

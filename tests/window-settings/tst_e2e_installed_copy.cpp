@@ -63,6 +63,7 @@ private slots:
         QString error;
         QVERIFY2(pulse.start(&error), qPrintable(error));
         QVERIFY(pulse.shareWithOtherUsers());
+        PcmFeeder feeder(pulse.fifoPath(), pulse.sourceFormat());
         AppUnderTest app(pulse.environment(x.environment()));
 
         // Installed like a system program: the real executable in a folder the user may only
@@ -100,6 +101,12 @@ private slots:
         app.key(QStringLiteral("ctrl+r"));
         const QString first = music + QStringLiteral("/Sonvelle1.wav");
         QVERIFY(waitUntil([&] { return QFile::exists(first); }));
+        // Some sound: a recording stopped before any came leaves no file.
+        QVERIFY(waitUntil(
+            [&] { return pulse.recordingStreams().contains(QLatin1String("Corked: no")); }));
+        feeder.feed(sineTone(440), 0.3);
+        QVERIFY(feeder.waitUntilFed(20000));
+        QVERIFY(waitUntil([&] { return QFileInfo(first).size() > 44; }));
         app.key(QStringLiteral("ctrl+s"));
         QVERIFY(app.waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!")));
         QVERIFY(app.running());

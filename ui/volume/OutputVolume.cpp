@@ -36,6 +36,19 @@ void GetCurrentPlayVolume(QSlider* slider)
         [slider](quint32 word) { slider->setValue(sliderLevelOfVolumeWord(word)); });
 }
 
+void followPlayVolume(QSlider* slider)
+{
+    VolumeLink& link = linkOf(slider);
+    link.follow([slider, &link](quint32 word) {
+        // What the server reports meanwhile is older than the level on its way.
+        if (link.busy() || slider->isSliderDown())
+            return;
+        link.setShowingOutput(true);
+        slider->setValue(sliderLevelOfVolumeWord(word));
+        link.setShowingOutput(false);
+    });
+}
+
 bool volumeBusy(QSlider* slider)
 {
     return linkOf(slider).busy();
@@ -46,7 +59,9 @@ void TBWavOutChange(QSlider* slider, QProgressBar* bar)
     // sliderPosition(), not value(): during a user action the new position is already set
     // while the value still follows.
     const int level = slider->sliderPosition();
-    linkOf(slider).write(volumeWordOfSliderLevel(level));
+    VolumeLink& link = linkOf(slider);
+    if (!link.showingOutput()) // a level the output has already is not written back
+        link.write(volumeWordOfSliderLevel(level));
     bar->setValue(level);
 }
 

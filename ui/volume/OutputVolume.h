@@ -23,6 +23,11 @@ void setUpVolumeControls(QSlider* slider, QProgressBar* bar);
 // When the volume cannot be read the slider stays where it is and nothing is written.
 void GetCurrentPlayVolume(QSlider* slider);
 
+// From now on moves the slider to the output's level whenever its volume is changed
+// elsewhere (the desktop's sound settings, another mixer), without writing it back; not while
+// the user holds the handle or a level of the slider's is on its way to the output.
+void followPlayVolume(QSlider* slider);
+
 // Shows the slider's level on the bar and hands it over to be written to both channels of the
 // output (off the window thread).
 void TBWavOutChange(QSlider* slider, QProgressBar* bar);

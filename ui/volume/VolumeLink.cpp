@@ -1,5 +1,6 @@
 #include "ui/volume/VolumeLink.h"
 
+#include "platform/sound/OutputVolumeWatch.h"
 #include "platform/sound/WaveOutVolume.h"
 
 VolumeLink::VolumeLink(QObject* parent) : QObject(parent) {}
@@ -43,4 +44,11 @@ void VolumeLink::read(std::function<void(quint32 word)> apply)
             },
             Qt::QueuedConnection);
     });
+}
+
+void VolumeLink::follow(std::function<void(quint32 word)> apply)
+{
+    auto* watch = new OutputVolumeWatch(this);
+    connect(watch, &OutputVolumeWatch::volumeChanged, this, std::move(apply));
+    watch->start();
 }

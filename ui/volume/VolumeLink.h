@@ -24,10 +24,17 @@ public:
     void read(std::function<void(quint32 word)> apply);
     // True while a read or write handed over has not been carried out.
     bool busy() const { return outstanding_ > 0; }
+    // From now on, apply runs on this object's thread with the output's volume word whenever
+    // it changes, here or elsewhere (another mixer).
+    void follow(std::function<void(quint32 word)> apply);
+    // While set, the slider shows a level the output has already: nothing is written.
+    void setShowingOutput(bool showing) { showingOutput_ = showing; }
+    bool showingOutput() const { return showingOutput_; }
 
 private:
     std::mutex mutex_;
     std::optional<quint32> pending_; // the latest word not yet written
     std::atomic<int> outstanding_ = 0;
+    bool showingOutput_ = false;
     PostThread thread_{"sonvelle-volume"}; // last: it ends before what its work uses
 };
