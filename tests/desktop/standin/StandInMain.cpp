@@ -1,8 +1,9 @@
 // A stand-in for one desktop service on the session bus it is given (a test may give the
 // logind stand-in a private bus of its own as the system bus):
-//   sonvelle_desktop_standin portal-inhibit | logind | notifications
+//   sonvelle_desktop_standin portal-inhibit | logind | notifications | filemanager
 // It prints "ready" once it owns its name, then one line for each thing it saw; it reads
 // commands line by line on its standard input.
+#include "tests/desktop/standin/FileManagerStandIn.h"
 #include "tests/desktop/standin/InhibitStandIns.h"
 #include "tests/desktop/standin/NotificationStandIn.h"
 #include "tests/desktop/standin/StandInOutput.h"
@@ -59,9 +60,13 @@ int main(int argc, char** argv)
         auto* server = new NotificationStandIn;
         readCommands(*server);
         object = server;
+    } else if (kind == QLatin1String("filemanager")) {
+        service = QStringLiteral("org.freedesktop.FileManager1");
+        path = QStringLiteral("/org/freedesktop/FileManager1");
+        object = new FileManagerStandIn;
     } else {
-        report(
-            QStringLiteral("usage: sonvelle_desktop_standin portal-inhibit|logind|notifications"));
+        report(QStringLiteral(
+            "usage: sonvelle_desktop_standin portal-inhibit|logind|notifications|filemanager"));
         return 2;
     }
     if (!bus.registerObject(path, object,
