@@ -8,6 +8,7 @@
 #include "platform/desktop/FileManagerItems.h"
 #include "platform/recordings/RecordingFiles.h"
 #include "platform/recordings/RecordingScan.h"
+#include "tests/harness/DecodedLength.h"
 #include "ui/recordings/RecordingCommands.h"
 #include "ui/recordings/RecordingsModel.h"
 #include "ui/recordings/RecordingsWindow.h"
@@ -61,20 +62,6 @@ bool make(const QString& path, const Template& t)
             short(6000 * std::sin(2 * M_PI * 330 * double(i) / t.rate));
     const bool written = sf_writef_short(file, pcm.data(), frames) == frames;
     return sf_close(file) == 0 && written;
-}
-
-double decodedMilliseconds(const QString& path)
-{
-    SF_INFO info{};
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    if (!file)
-        return -1;
-    std::vector<short> buffer(size_t(4096 * info.channels));
-    qint64 frames = 0;
-    for (sf_count_t n; (n = sf_readf_short(file, buffer.data(), 4096)) > 0;)
-        frames += n;
-    sf_close(file);
-    return 1000.0 * double(frames) / info.samplerate;
 }
 
 int fail(const char* what)

@@ -3,6 +3,7 @@
 // LAME's Info header, and plain constant bit rate without one), and hand-made broken files.
 #include "platform/recordings/RecordingScan.h"
 #include "platform/recordings/SoundFileLength.h"
+#include "tests/harness/DecodedLength.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -73,21 +74,6 @@ bool writeLame(const QString& path, int channels, int rate, int kbps, qint64 fra
     QFile file(path);
     return file.open(QIODevice::WriteOnly) &&
            file.write(reinterpret_cast<const char*>(out.data()), bytes) == bytes;
-}
-
-// What a decoder makes of the file: its frames at its rate, in milliseconds.
-double decodedMilliseconds(const QString& path)
-{
-    SF_INFO info{};
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    if (!file)
-        return -1;
-    std::vector<short> buffer(size_t(4096 * info.channels));
-    qint64 frames = 0;
-    for (sf_count_t n; (n = sf_readf_short(file, buffer.data(), 4096)) > 0;)
-        frames += n;
-    sf_close(file);
-    return 1000.0 * double(frames) / info.samplerate;
 }
 
 QByteArray le32(quint32 v)
