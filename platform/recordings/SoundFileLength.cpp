@@ -251,6 +251,8 @@ std::optional<SoundLength> mpegLength(QIODevice& file)
 {
     const qint64 size = file.size();
     const qint64 start = id3v2Size(file);
+    if (start >= size)
+        return std::nullopt;
     // The first frame: a header whose successor stands where its length says.
     const auto head = readAt(file, start, qMin<qint64>(size - start, 64 * 1024));
     if (!head)

@@ -188,6 +188,8 @@ private slots:
             << "y.flac" << QByteArray("fLaC\x80\0\0\x22", 8) + QByteArray(34, '\0');
         QTest::newRow("ogg page only") << "z.ogg" << QByteArray("OggS\0\x02", 6);
         QTest::newRow("text as mp3") << "t.mp3" << QByteArray("hello, this is no sound");
+        QTest::newRow("ID3 tag longer than the file")
+            << "u.mp3" << QByteArray("ID3\x04\0\0\x7f\x7f\x7f\x7f", 10) + QByteArray(16, '\xff');
         QTest::newRow("wav as opus") << "w.opus" << wav(176400, 176400);
     }
     void unreadable()

@@ -38,6 +38,7 @@ RecordingsWindow::RecordingsWindow(RecordingCommands& commands, QWidget* parent)
     sFrmRecordings = new TsuiForm(this);
     sFrmRecordings->setObjectName(QStringLiteral("sFrmRecordings"));
     sFrmRecordings->setCaption(tr("录音文件"));
+    sFrmRecordings->setStyleSheet(macOsControlStyleSheet());
     connect(sFrmRecordings, &TsuiForm::closeClicked, this, &QWidget::hide);
     connect(sFrmRecordings, &TsuiForm::minimiseClicked, this, &QWidget::showMinimized);
 
@@ -68,6 +69,8 @@ RecordingsWindow::RecordingsWindow(RecordingCommands& commands, QWidget* parent)
         model_->setEntries(entries);
         if (!selectWhenListed_.isEmpty() && model_->rowOf(selectWhenListed_) >= 0)
             selectFile(std::exchange(selectWhenListed_, QString()));
+        else if (!view->currentIndex().isValid() && sorted_->rowCount() > 0)
+            view->setCurrentIndex(sorted_->index(0, RecordingsModel::Name)); // the first row
         showState();
     });
     connect(model_, &RecordingsModel::renameRequested, &commands_, &RecordingCommands::rename);
