@@ -38,6 +38,16 @@ std::optional<QByteArray> readAt(QIODevice& file, qint64 offset, qint64 size)
     return bytes;
 }
 
+// A length as headers declare it, or none where it cannot be one: no rate, less than nothing,
+// or longer than any recording (a broken header's figures), so milliseconds() cannot overflow.
+std::optional<SoundLength> plausible(qint64 frames, int rate)
+{
+    constexpr qint64 LongestSeconds = qint64(1) << 40;
+    if (rate <= 0 || frames < 0 || frames / rate > LongestSeconds)
+        return std::nullopt;
+    return SoundLength{frames, rate};
+}
+
 // ID3v2 in front of MPEG audio (and now and then of FLAC): its whole size, 0 without one.
 qint64 id3v2Size(QIODevice& file)
 {
@@ -76,7 +86,7 @@ std::optional<SoundLength> wavLength(QIODevice& file)
             const qint64 held = size - (at + 8);
             const qint64 bytes =
                 (declared == 0 || declared == 0xffffffffu) ? held : qMin<qint64>(declared, held);
-            return SoundLength{bytes / blockAlign, rate};
+            return plausible(bytes / blockAlign, rate);
         }
         at += 8 + qint64(declared) + (declared & 1);
     }
@@ -93,9 +103,9 @@ std::optional<SoundLength> flacLength(QIODevice& file)
     const auto* u = reinterpret_cast<const uchar*>(info);
     const int rate = int(quint32(u[10]) << 12 | quint32(u[11]) << 4 | quint32(u[12]) >> 4);
     const qint64 samples = qint64(u[13] & 0x0f) << 32 | qint64(be32(info + 14));
-    if (rate <= 0 || samples <= 0)
-        return std::nullopt;
-    return SoundLength{samples, rate};
+    if (samples <= 0)
+        return std::nullopt; // not told
+    return plausible(samples, rate);
 }
 
 namespace
@@ -162,7 +172,7 @@ std::optional<SoundLength> oggLength(QIODevice& file)
             continue;
         if (granule < start->preSkip)
             return std::nullopt;
-        return SoundLength{granule - start->preSkip, start->rate};
+        return plausible(granule - start->preSkip, start->rate);
     }
     return std::nullopt;
 }
@@ -266,14 +276,14 @@ std::optional<SoundLength> mpegLength(QIODevice& file)
         if (next + 4 <= head->size() && !mpegFrame(u + next))
             continue;
         if (const auto samples = taggedSamples(head->mid(at, f->length), *f))
-            return *samples >= 0 ? std::optional(SoundLength{*samples, f->rate}) : std::nullopt;
+            return plausible(*samples, f->rate);
         // Constant bit rate: the audio's bytes over a frame's average length.
         qint64 audio = size - (start + at);
         if (const auto tag = readAt(file, size - 128, 3); tag && *tag == "TAG")
             audio -= 128;
         const double frameBytes = double(f->samples) / 8 * f->bitrate / f->rate;
         const auto frames = qint64(double(audio) / frameBytes + 0.5);
-        return SoundLength{frames * f->samples, f->rate};
+        return plausible(frames * f->samples, f->rate);
     }
     return std::nullopt;
 }

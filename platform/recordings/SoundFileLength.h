@@ -11,7 +11,10 @@ class QIODevice;
 struct SoundLength {
     qint64 frames = 0;
     int rate = 0;
-    qint64 milliseconds() const { return rate > 0 ? (frames * 1000 + rate / 2) / rate : 0; }
+    qint64 milliseconds() const // rounded; whole seconds first, so no length overflows
+    {
+        return rate > 0 ? frames / rate * 1000 + (frames % rate * 1000 + rate / 2) / rate : 0;
+    }
 };
 
 // Each reader looks at a file opened for reading (random access) and answers nothing when
