@@ -97,6 +97,23 @@ QByteArray wav(quint32 dataSize, int held, int channels = 2, int rate = 44100)
            le16(quint16(block)) + le16(16) + "data" + le32(dataSize) + QByteArray(held, '\0');
 }
 
+// One Ogg page of stream 7 holding one packet.
+QByteArray oggPage(char type, qint64 granule, const QByteArray& packet)
+{
+    QByteArray page = QByteArray("OggS\0", 5) + type;
+    for (int i = 0; i < 8; ++i)
+        page += char(quint64(granule) >> (8 * i));
+    return page + le32(7) + le32(0) + le32(0) + char(1) + char(packet.size()) + packet;
+}
+
+// A Vorbis stream at `rate` whose last page ends at `granule`.
+QByteArray vorbis(int rate, qint64 granule)
+{
+    const QByteArray identification =
+        QByteArray("\x01vorbis", 7) + le32(0) + char(2) + le32(quint32(rate)) + QByteArray(13, 0);
+    return oggPage(2, 0, identification) + oggPage(4, granule, QByteArray(20, 0));
+}
+
 std::optional<qint64> lengthOf(const QByteArray& bytes,
                                std::optional<SoundLength> (*reader)(QIODevice&))
 {
@@ -171,6 +188,23 @@ private slots:
         QTest::newRow("no data chunk") << wav(0, 0).left(36) << std::optional<qint64>();
         QTest::newRow("not a wav") << QByteArray(64, 'x') << std::optional<qint64>();
     }
+    // Ogg: the last page's granule over the rate; a length no recording has is none.
+    void oggGranules_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<std::optional<qint64>>("milliseconds");
+        QTest::newRow("vorbis") << vorbis(8000, 12000) << std::optional<qint64>(1500);
+        QTest::newRow("granule near the largest")
+            << vorbis(1, qint64(1) << 62) << std::optional<qint64>();
+        QTest::newRow("no rate") << vorbis(0, 8000) << std::optional<qint64>();
+    }
+    void oggGranules()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(std::optional<qint64>, milliseconds);
+        QCOMPARE(lengthOf(bytes, oggLength), milliseconds);
+    }
+
     void wavSizes()
     {
         QFETCH(QByteArray, bytes);
