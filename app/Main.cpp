@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/RecordedFiles.h"
 #include "app/RecordingNotices.h"
 #include "app/RemoteCommand.h"
 #include "app/SessionView.h"
@@ -130,6 +131,11 @@ void TFrmMain::watchRecordings()
             &RecordingNotices::recordingSaved);
     connect(session_.get(), &RecordingSession::failed, notices_.get(),
             &RecordingNotices::recordingFailed);
+    recordedFiles_ = std::make_unique<RecordedFiles>(
+        *session_,
+        RecordedFiles::Controls{this, sMMRecorded, iFileName,
+                                [this](const QString& file) { playRecording(file); },
+                                [](const QUrl& folder) { QDesktopServices::openUrl(folder); }});
 }
 
 void TFrmMain::playRecording(const QString& fileName)
@@ -137,7 +143,7 @@ void TFrmMain::playRecording(const QString& fileName)
     const RecordingSession::State state = session_->state();
     if (state == RecordingSession::State::Recording || state == RecordingSession::State::Paused)
         return;
-    iFileName->setText(fileName);
+    sEdtPath->setText(fileName); // what Play plays; the numbering base stays
     if (!sIPPlayStatus->transparent())
         sBtnPlayClick(); // ends what plays now
     sBtnPlayClick();
@@ -328,6 +334,10 @@ void TFrmMain::RecordSourcePicked(const RecordSource& source)
     SetRecordSource(source.setting());
     recordSource_->setChosen(source);
     session_->setRecordSource(source);
+}
+void TFrmMain::Recordings1Click()
+{
+    recordedFiles_->showWindow();
 }
 void TFrmMain::About1Click()
 {

@@ -23,6 +23,7 @@ class QAction;
 enum class HotKeyAction;
 class MediaPlayerDevice;
 class RecordingNotices;
+class RecordedFiles;
 enum class HotKeyBackend;
 enum class RemoteCommand;
 class RecordingSession;
@@ -97,12 +98,15 @@ public slots:
     void Website1Click();
     void Support1Click();
     void About1Click();
+    void Recordings1Click(); // 文件 ▸ 录音文件...
     void RecordSourcePicked(const RecordSource& source);
 
     // True when no command for the sound device is under way or waiting.
     bool isSettled() const;
     // What follows the recordings (and the tests) listens to its reports.
     const RecordingSession& recordingSession() const { return *session_; }
+    // The recordings window and the recorded list's commands.
+    RecordedFiles& recordedFiles() { return *recordedFiles_; }
 
     // A released key anywhere in the window, and a system-wide hot key: by its action, or as
     // a message word (modifiers in the low 16 bits, the virtual key in the high 16 bits).
@@ -146,6 +150,7 @@ private:
     std::unique_ptr<SaveAsCommand> saveAs_;
     std::unique_ptr<SleepInhibitor> sleep_;
     std::unique_ptr<RecordingNotices> notices_;
+    std::unique_ptr<RecordedFiles> recordedFiles_;
     RecordSourceMenu* recordSource_ = nullptr;
     std::unique_ptr<PulseSourceList> inputs_;
     bool centred_ = false;

@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     const QCommandLineOption only(
         QStringLiteral("only"),
         QStringLiteral("Groups to run, comma-separated: fast, paced, latency, idle, startup, "
-                       "kill, memory, volume, disk, encoder, meter."),
+                       "kill, memory, volume, disk, encoder, meter, recordings."),
         QStringLiteral("groups"));
     const QCommandLineOption encoderOnly(
         QStringLiteral("encoder"), QStringLiteral("The encoder group alone (--only encoder)."));
@@ -100,6 +100,7 @@ int main(int argc, char** argv)
         {QStringLiteral("disk"), [&] { return measureDiskSyncs(x, options); }},
         {QStringLiteral("encoder"), [&] { return measureEncoder(options); }},
         {QStringLiteral("meter"), [&] { return measureLevelMeter(x, options); }},
+        {QStringLiteral("recordings"), [&] { return measureRecordingsListing(); }},
     };
     QStringList selected = parser.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (parser.isSet(encoderOnly))

@@ -35,6 +35,8 @@ FigureTable measureDiskSyncs(const XServer& x, const BenchOptions& options);
 FigureTable measureVolumeSlider();
 // sonvelle-encoder against the lame and flac commands; needs no display.
 FigureTable measureEncoder(const BenchOptions& options);
+// The recordings window over a folder of 1,000 recordings, in process; needs no display.
+FigureTable measureRecordingsListing();
 
 // The level meter: a paced recording with the meter visible beside parec, the idle window with
 // the meter off, and how soon a step to full scale shows on the meter.

@@ -17,7 +17,7 @@ public:
     StandIn(const StandIn&) = delete;
     StandIn& operator=(const StandIn&) = delete;
 
-    // kind: "portal-inhibit", "logind" or "notifications". Waits until it serves.
+    // kind: "portal-inhibit", "logind", "notifications" or "filemanager". Waits until it serves.
     bool start(const QString& kind, const SessionBus& bus, QString* error = nullptr);
     void stop();
 

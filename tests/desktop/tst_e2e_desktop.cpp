@@ -1,5 +1,6 @@
 // The real program with the desktop's services as stand-ins on private buses: sleep held off
-// from Record to Stop, and a notice of a recording saved behind another window.
+// from Record to Stop, a notice of a recording saved behind another window, and a recorded
+// file shown in the file manager from the list's context menu.
 #include "tests/desktop/StandIn.h"
 #include "tests/e2e/WindowProbe.h"
 #include "tests/harness/FocusedClient.h"
@@ -26,6 +27,7 @@ class TestE2eDesktop : public SoundAppTest
     std::unique_ptr<StandIn> portal;
     std::unique_ptr<StandIn> logind;
     std::unique_ptr<StandIn> notifications;
+    std::unique_ptr<StandIn> fileManager;
     FocusedClient other;
     QTemporaryDir tools; // an xdg-open that writes down what it was asked to open
     QTemporaryDir shots;
@@ -85,6 +87,7 @@ private slots:
         portal.reset();
         logind.reset();
         notifications.reset();
+        fileManager.reset();
     }
 
     void sleepHeldFromRecordToStop_data()
@@ -192,6 +195,53 @@ private slots:
 
         notifications->command(QStringLiteral("invoke %1 play").arg(id));
         QVERIFY(waitUntil([&] { return playIndicatorLit(*app, shots); }, SoundDeadline));
+    }
+
+    // 打开所在文件夹 from the context menu of the recorded files' list (right click on its
+    // first line, then the menu's second entry by keys): the file manager is asked to show
+    // the file; without one the folder opens by URL.
+    void showInFolderFromTheList_data()
+    {
+        QTest::addColumn<bool>("withFileManager");
+        QTest::newRow("file manager") << true;
+        QTest::newRow("none") << false;
+    }
+    void showInFolderFromTheList()
+    {
+        QFETCH(bool, withFileManager);
+        if (withFileManager)
+            startService(fileManager, QStringLiteral("filemanager"), session);
+        QFile::remove(opened());
+        startProgram();
+        recordAndStop(1);
+        const QString pid = QString::number(app->pid());
+        const auto shown = [&] {
+            return app->xdotool({"search", "--onlyvisible", "--pid", pid}).trimmed().split(u'\n');
+        };
+        const qsizetype windows = shown().size();
+        constexpr QPoint FirstLine{40, 64}; // of sMMRecorded at (16, 56)
+        app->xdotool({"mousemove", "--window", app->windowId(), QString::number(FirstLine.x()),
+                      QString::number(FirstLine.y()), "click", "3"});
+        QVERIFY(waitUntil([&] { return shown().size() > windows; })); // the menu is up
+        app->key(QStringLiteral("Down"));
+        app->key(QStringLiteral("Down"));
+        app->key(QStringLiteral("Return"));
+
+        const QString file =
+            QDir::cleanPath(app->programDirectory()) + QStringLiteral("/Sonvelle1.wav");
+        if (withFileManager) {
+            QVERIFY(fileManager->waitForLines(QStringLiteral("showitems ")));
+            QCOMPARE(fileManager->lines(QStringLiteral("showitems ")),
+                     QStringList{QStringLiteral("showitems uris=") +
+                                 QString::fromUtf8(QUrl::fromLocalFile(file).toEncoded()) +
+                                 QStringLiteral(" startup=")});
+            QVERIFY(!QFile::exists(opened()));
+        } else {
+            QVERIFY(waitUntil([&] { return readFile(opened()).endsWith('\n'); }));
+            const QUrl folder = QUrl::fromLocalFile(QDir::cleanPath(app->programDirectory()));
+            QCOMPARE(QString::fromUtf8(readFile(opened())).trimmed(),
+                     QString::fromUtf8(folder.toEncoded()));
+        }
     }
 };
 

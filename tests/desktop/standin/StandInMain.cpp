@@ -1,9 +1,10 @@
 // A stand-in for one desktop service on the session bus it is given (a test may give the
 // logind stand-in a private bus of its own as the system bus):
 //   sonvelle_desktop_standin portal-inhibit | portal-inhibit-failing | portal-inhibit-mute |
-//                            logind | notifications | notifications-markup
+//                            logind | notifications | notifications-markup | filemanager
 // It prints "ready" once it owns its name, then one line for each thing it saw; it reads
 // commands line by line on its standard input.
+#include "tests/desktop/standin/FileManagerStandIn.h"
 #include "tests/desktop/standin/InhibitStandIns.h"
 #include "tests/desktop/standin/NotificationStandIn.h"
 #include "tests/desktop/standin/StandInOutput.h"
@@ -68,10 +69,14 @@ int main(int argc, char** argv)
         auto* server = new NotificationStandIn(kind == QLatin1String("notifications-markup"));
         readCommands(*server);
         object = server;
+    } else if (kind == QLatin1String("filemanager")) {
+        service = QStringLiteral("org.freedesktop.FileManager1");
+        path = QStringLiteral("/org/freedesktop/FileManager1");
+        object = new FileManagerStandIn;
     } else {
         report(
             QStringLiteral("usage: sonvelle_desktop_standin portal-inhibit[-failing|-mute]|logind|"
-                           "notifications[-markup]"));
+                           "notifications[-markup]|filemanager"));
         return 2;
     }
     if (!bus.registerObject(path, object,
