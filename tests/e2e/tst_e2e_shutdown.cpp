@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -101,9 +102,13 @@ public:
         // The data connection blocks in the replies until the context is disabled.
         const xcb_record_enable_context_cookie_t cookie =
             xcb_record_enable_context(data_, context_);
-        reader_ = std::thread([this, cookie] {
+        std::promise<void> recording;
+        std::future<void> started = recording.get_future();
+        reader_ = std::thread([this, cookie, recording = std::move(recording)]() mutable {
             while (xcb_record_enable_context_reply_t* reply =
                        xcb_record_enable_context_reply(data_, cookie, nullptr)) {
+                if (reply->category == 4) // StartOfData: what follows is recorded
+                    recording.set_value();
                 const bool end = reply->category == 5; // EndOfData
                 if (reply->category == 1) {            // FromClient: the requests themselves
                     const uint8_t* at = xcb_record_enable_context_data(reply);
@@ -122,6 +127,8 @@ public:
                     break;
             }
         });
+        if (started.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+            return QStringLiteral("the RECORD context did not start");
         return {};
     }
 
@@ -254,9 +261,6 @@ private slots:
     {
         QFETCH(QString, ending);
         QFETCH(int, signalNumber);
-        UngrabWatch ungrabs;
-        const QString watching = ungrabs.start(x.display());
-        QVERIFY2(watching.isEmpty(), qPrintable(watching));
         QVERIFY(app->start());
         app->key(QStringLiteral("ctrl+r"));
         QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
@@ -271,6 +275,10 @@ private slots:
         // The program is held still while it is told to end and sound comes meanwhile: once it
         // goes on, an orderly ending records that sound before it exits; one that simply dies
         // does not.
+        // From here on every key grab let go is seen.
+        UngrabWatch ungrabs;
+        const QString watching = ungrabs.start(x.display());
+        QVERIFY2(watching.isEmpty(), qPrintable(watching));
         const auto go = qScopeGuard([&] { ::kill(pid_t(app->pid()), SIGCONT); });
         QCOMPARE(::kill(pid_t(app->pid()), SIGSTOP), 0);
         QVERIFY(waitUntil([&] { return processState(app->pid()) == 'T'; }));

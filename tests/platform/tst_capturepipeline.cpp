@@ -136,6 +136,7 @@ private slots:
         const QString seen = QStringLiteral("ms between the start, each data sync of the file "
                                             "and the end: ") +
                              gaps;
+        qInfo("%s", qPrintable(seen));
         QVERIFY2(whileRecording.size() >= 2, qPrintable(seen));
         QVERIFY2(longest <= 2000, qPrintable(seen));
         QVERIFY(tap->syncs >= 1); // the further sinks are synced with it

@@ -14,16 +14,18 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <limits>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 
 namespace
 {
@@ -31,9 +33,11 @@ constexpr int Deadline = 20000;
 constexpr int Rate = 44100;
 constexpr int FrameBytes = 4; // what the High quality records, and what the source gives
 
-// A disk that fills up, played two ways: a small tmpfs mounted over a folder (where the test
-// may mount one), or the process's file size limit (which binds root too), with SIGXFSZ
-// ignored so that a write past it fails like a write to a full disk.
+// A disk that fills up, played two ways: a small tmpfs (ENOSPC), mounted over a folder where
+// the test may mount one, else in a mount namespace of its own (which a user namespace allows
+// without privilege) reached through its holder's /proc/PID/root; or the process's file size
+// limit (EFBIG, which binds root too), with SIGXFSZ ignored so that a write past it fails like
+// a write to a full disk.
 class SmallDisk
 {
 public:
@@ -48,6 +52,10 @@ public:
         lift();
         if (mounted_)
             ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
+        holder_.closeWriteChannel(); // its namespace, and the tmpfs in it, go with it
+        if (!holder_.waitForFinished(5000))
+            holder_.kill();
+        holder_.waitForFinished();
     }
     // False when this kind of disk cannot be had here.
     bool fill()
@@ -56,7 +64,7 @@ public:
             const QByteArray options = "size=" + QByteArray::number(bytes_);
             mounted_ = ::mount("tmpfs", QFile::encodeName(folder_).constData(), "tmpfs",
                                MS_NOSUID | MS_NODEV, options.constData()) == 0;
-            return mounted_;
+            return mounted_ || mountInANamespace(options);
         }
         getrlimit(RLIMIT_FSIZE, &saved_);
         std::signal(SIGXFSZ, SIG_IGN);
@@ -75,16 +83,45 @@ public:
     // What a file of `fileSize` bytes left free.
     qint64 roomLeft(qint64 fileSize) const
     {
-        return kind_ == Tmpfs ? QStorageInfo(folder_).bytesAvailable() : bytes_ - fileSize;
+        if (kind_ == FileSizeLimit)
+            return bytes_ - fileSize;
+        // Asked of the folder itself: QStorageInfo goes by the path's text, and would not see
+        // a mount behind /proc/PID/root.
+        struct statvfs disk {
+        };
+        return ::statvfs(QFile::encodeName(folder()).constData(), &disk) == 0
+                   ? qint64(disk.f_bavail) * qint64(disk.f_frsize)
+                   : std::numeric_limits<qint64>::max();
+    }
+    // Where the files of the small disk go.
+    QString folder() const
+    {
+        return holder_.state() == QProcess::Running
+                   ? QStringLiteral("/proc/%1/root%2").arg(holder_.processId()).arg(folder_)
+                   : folder_;
     }
 
 private:
+    bool mountInANamespace(const QByteArray& options)
+    {
+        holder_.start(QStringLiteral("unshare"),
+                      {"--user", "--map-root-user", "--mount", "sh", "-c",
+                       "mount -t tmpfs -o " + QString::fromLatin1(options) +
+                           " tmpfs \"$0\" && echo mounted && exec cat",
+                       folder_});
+        QByteArray said;
+        while (!said.contains("mounted") && holder_.waitForReadyRead(10000))
+            said += holder_.readAllStandardOutput();
+        return said.contains("mounted") && holder_.state() == QProcess::Running;
+    }
+
     Kind kind_;
     QString folder_;
     qint64 bytes_;
     bool mounted_ = false;
     bool limited_ = false;
     rlimit saved_{};
+    QProcess holder_; // holds the namespace of a tmpfs mounted without privilege
 };
 
 qint64 lastModifiedMs(const QString& path)
@@ -280,11 +317,11 @@ private slots:
         {
             SmallDisk disk(SmallDisk::Kind(kind), folder, 256 * 1024);
             if (!disk.fill())
-                QSKIP("NOT TESTED: a full disk (ENOSPC). Mounting the small tmpfs needs "
-                      "CAP_SYS_ADMIN (run as root, as CI does); only the file size limit "
-                      "(EFBIG) was tested");
-            const QString path = folder + QStringLiteral("/full1.wav");
-            recordFrom(folder + QStringLiteral("/full.wav"));
+                QSKIP("NOT TESTED: a full disk (ENOSPC). The small tmpfs could be mounted "
+                      "neither here nor in a user namespace of its own; only the file size "
+                      "limit (EFBIG) was tested");
+            const QString path = disk.folder() + QStringLiteral("/full1.wav");
+            recordFrom(disk.folder() + QStringLiteral("/full.wav"));
             QSignalSpy failed(w->MPRec, &TMediaPlayer::recordingFailed);
             const qint64 from = feeder->framesFed();
             feeder->feed(sampleCounter(), 3.0); // more than the disk holds
