@@ -81,8 +81,9 @@ void TFrmMain::FormCreate(HotKeyBackend hotKeys)
     hotKeys_ = GlobalHotKeys::create(hotKeys);
     connect(hotKeys_.get(), &GlobalHotKeys::activated, this, &TFrmMain::runHotKey,
             Qt::QueuedConnection);
-    connect(hotKeys_.get(), &GlobalHotKeys::notBound, new UnboundKeysNotice(this),
-            &UnboundKeysNotice::tell);
+    connect(
+        hotKeys_.get(), &GlobalHotKeys::notBound, this,
+        [this](const QList<HotKeyBinding>& keys) { (new UnboundKeysNotice(this))->tell(keys); });
     QList<HotKeyBinding> bindings;
     for (const HotKeyCommand& hotKey : HotKeyCommands)
         bindings.append({hotKey.action, QLatin1String(hotKey.name), HotKeyModifier::Control,

@@ -9,6 +9,8 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTimer>
@@ -59,6 +61,9 @@ constexpr ShortcutText ShortcutTexts[] = {
     {HotKeyAction::Pause, "pause", "暂停或继续录音"},
     {HotKeyAction::Stop, "stop", "停止录音并保存"},
 };
+
+// A key held down repeats its press well within this; a longer gap is a new press.
+constexpr qint64 RepeatGapMs = 1000;
 
 // A portal request's response codes: 0 granted, 1 cancelled by the user, 2 anything else.
 constexpr uint ResponseGranted = 0;
@@ -111,6 +116,7 @@ public:
     {
         qDBusRegisterMetaType<PortalShortcut>();
         qDBusRegisterMetaType<QList<PortalShortcut>>();
+        clock_.start();
         limit_.setSingleShot(true);
         connect(&limit_, &QTimer::timeout, this,
                 [this] { fallBack(QStringLiteral("桌面门户没有及时回答")); });
@@ -157,13 +163,20 @@ public:
 
 private slots:
     // A press: the action runs once however long the key is held (the desktop may repeat
-    // the press until the release, Deactivated).
+    // the press until the release, Deactivated). A release that never came (kglobalaccel
+    // misses one now and then) must not make the key deaf: a press long after the last one
+    // is a new press.
     void onActivated(const QDBusObjectPath& session, const QString& id, qulonglong,
                      const QVariantMap&)
     {
-        if (session_.isEmpty() || session.path() != session_ || held_.contains(id))
+        if (session_.isEmpty() || session.path() != session_)
             return;
-        held_.insert(id);
+        const qint64 now = clock_.elapsed();
+        const auto held = held_.constFind(id);
+        const bool repeat = held != held_.cend() && now - *held < RepeatGapMs;
+        held_.insert(id, now);
+        if (repeat)
+            return;
         for (const ShortcutText& text : ShortcutTexts)
             if (id == QLatin1String(text.id))
                 emit activated(text.action);
@@ -431,7 +444,8 @@ private:
     QString session_;
     QString sessionAsked_; // where the session will be, while CreateSession is under way
     QSet<QString> bound_;  // the ids the desktop gave a key
-    QSet<QString> held_;   // the ids pressed and not yet released
+    QElapsedTimer clock_;
+    QHash<QString, qint64> held_; // the ids pressed and not yet released: when last pressed
     bool listening_ = false;
     std::unique_ptr<GlobalHotKeys> fallbackKeys_;
 };

@@ -27,22 +27,34 @@ const QString AppId = QStringLiteral("com.ardentix.Sonvelle");
 const QString Bound = QStringLiteral("桌面门户绑定了全局快捷键：pause record stop");
 
 // A folder of the cgroup tree systemd reads a process's unit from, as when a desktop starts a
-// program from its menu entry in a scope of its own (app-<id>-<n>.scope); empty when this
-// test may not make one (it takes the right to write to the cgroup tree).
-QString makeAppScope()
+// program from its menu entry in a scope of its own (app-<id>-<n>.scope). Returns the folders
+// it made, the scope first, to be removed in that order; none when this test may not make
+// them (it takes the right to write to the cgroup tree).
+QStringList makeAppScope()
 {
     QString root = QStringLiteral("/sys/fs/cgroup/unified");
     if (!QFileInfo::exists(root + QStringLiteral("/cgroup.procs")))
         root = QStringLiteral("/sys/fs/cgroup");
     const QString uid = QString::number(::getuid());
-    const QString scope =
-        root + QStringLiteral("/user.slice/user-%1.slice/user@%1.service/app.slice/"
-                              "app-%2-%3.scope")
-                   .arg(uid, AppId)
-                   .arg(QCoreApplication::applicationPid());
-    if (!QDir().mkpath(scope) || !QFileInfo(scope + QStringLiteral("/cgroup.procs")).isWritable())
-        return {};
-    return scope;
+    const QString relative = QStringLiteral("user.slice/user-%1.slice/user@%1.service/app.slice/"
+                                            "app-%2-%3.scope")
+                                 .arg(uid, AppId)
+                                 .arg(QCoreApplication::applicationPid());
+    QStringList made;
+    QString path = root;
+    for (const QString& part : relative.split(u'/')) {
+        path += u'/' + part;
+        if (QFileInfo::exists(path))
+            continue;
+        if (!QDir().mkdir(path))
+            break;
+        made.prepend(path);
+    }
+    if (made.value(0) == path && QFileInfo(path + QStringLiteral("/cgroup.procs")).isWritable())
+        return made;
+    for (const QString& folder : std::as_const(made))
+        QDir().rmdir(folder);
+    return {};
 }
 
 // Whether xev's report holds a press of the key (its keysym as xev writes it).
@@ -72,7 +84,7 @@ class TestE2eKdePortal : public SoundAppTest
 
     FocusedClient other;
     std::unique_ptr<KdePortalStack> desktop;
-    QString scope;
+    QStringList scopeFolders; // made for the program's scope
 
     // How many times the program said the portal bound all three keys.
     int boundReports() { return int(app->errorOutput().count(Bound)); }
@@ -82,6 +94,11 @@ private slots:
     {
         startDisplayAndBus();
         bus.applyToProcessEnvironment();
+        // The first key sent through XTEST on a new X server is followed by a new key mapping,
+        // on which kglobalaccel lets go of its keys and grabs them again (its log shows it):
+        // a key pressed in between goes to the focused client. Sent now, before any grab.
+        runOn(x.environment(), QStringLiteral("xdotool"),
+              {QStringLiteral("key"), QStringLiteral("F12")});
     }
 
     void init()
@@ -98,8 +115,8 @@ private slots:
             app->stop();
         endSoundAndProgram();
         desktop.reset();
-        if (!scope.isEmpty())
-            QDir().rmdir(std::exchange(scope, QString()));
+        for (const QString& folder : std::exchange(scopeFolders, {}))
+            QDir().rmdir(folder);
     }
 
     // Started from a terminal the portal knows no app id; started from the menu, it reads
@@ -118,11 +135,12 @@ private slots:
         app->environment() = desktop->environment(app->environment());
         app->environment().insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
         if (inScope) {
-            scope = makeAppScope();
-            if (scope.isEmpty())
+            scopeFolders = makeAppScope();
+            if (scopeFolders.isEmpty())
                 QSKIP("NOT TESTED: the app id from a systemd scope: this test may not make a "
                       "cgroup (it needs the right to write to /sys/fs/cgroup)");
-            const QByteArray procs = QFile::encodeName(scope + QStringLiteral("/cgroup.procs"));
+            const QByteArray procs =
+                QFile::encodeName(scopeFolders.first() + QStringLiteral("/cgroup.procs"));
             app->setChildSetUp([procs] {
                 const int fd = ::open(procs.constData(), O_WRONLY | O_CLOEXEC);
                 if (fd >= 0) {
@@ -156,7 +174,8 @@ private slots:
         app->key(QStringLiteral("ctrl+p"));
         QVERIFY(waitUntil([&] { return captureHeld(); }, Deadline));
         app->key(QStringLiteral("ctrl+p"));
-        QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
+        QVERIFY2(waitUntil([&] { return capturing(); }, Deadline),
+                 qPrintable(app->errorOutput() + desktop->logs()));
         app->key(QStringLiteral("ctrl+s"));
         QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!")));
         QVERIFY(readWav(recording(1)).valid);
@@ -166,11 +185,16 @@ private slots:
         for (const char* key : {"keysym 0x72, r)", "keysym 0x70, p)", "keysym 0x73, s)"})
             QVERIFY2(!pressed(saw, QLatin1String(key)), key);
 
-        // Ended, it leaves the keys to the program with the focus.
+        // Ended, it leaves the keys to the program with the focus, once the portal has closed
+        // its session and kglobalaccel let go of them.
         app->stop();
-        app->key(QStringLiteral("ctrl+r"));
-        saw = other.sawUpToNow(*app);
-        QVERIFY2(pressed(saw, QStringLiteral("keysym 0x72, r)")), qPrintable(saw));
+        QVERIFY2(waitUntil(
+                     [&] {
+                         app->key(QStringLiteral("ctrl+r"));
+                         return pressed(other.sawUpToNow(*app), QStringLiteral("keysym 0x72, r)"));
+                     },
+                     Deadline),
+                 qPrintable(desktop->logs()));
 
         // Started again, it binds the same keys again.
         QVERIFY(app->start());

@@ -42,6 +42,9 @@ KdePortalStack::KdePortalStack(const SessionBus& bus, const XServer& x)
     env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
     env_.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
     env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // What kglobalaccel and the KDE back end did, for a failure's message (logs()).
+    env_.insert(QStringLiteral("QT_LOGGING_RULES"),
+                QStringLiteral("kf.globalaccel*=true;xdp-kde-global-shortcuts=true"));
 }
 
 KdePortalStack::~KdePortalStack()
