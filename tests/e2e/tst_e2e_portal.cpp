@@ -106,6 +106,7 @@ private slots:
                 [&] { return app->errorOutput().contains(QStringLiteral("改用 X11 热键")); },
                 Deadline));
         startRecording();
+        feed(sineTone(440), 0.3); // a recording stopped before any sound leaves no file
         app->key(QStringLiteral("ctrl+s"));
         QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!")));
     }

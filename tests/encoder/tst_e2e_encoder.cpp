@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <algorithm>
@@ -124,12 +125,20 @@ private slots:
         auto capturing = [&] {
             return pulse->recordingStreams().contains(QLatin1String("Corked: no"));
         };
+        // Some sound in each: a recording ended before any came leaves no file.
+        const auto feedSome = [&](const QString& file) {
+            feeder.feed(sineTone(440), 0.3);
+            QVERIFY(feeder.waitUntilFed(Deadline));
+            QVERIFY(waitUntil([&] { return QFileInfo(file).size() > 44; }, Deadline));
+        };
         app->key(QStringLiteral("ctrl+r"));
         QVERIFY(waitUntil(capturing, Deadline));
+        feedSome(app->programDirectory() + "Sonvelle1.wav");
         app->key(QStringLiteral("ctrl+r"));
         QVERIFY(waitUntil(
             [&] { return QFile::exists(app->programDirectory() + "Sonvelle2.wav") && capturing(); },
             Deadline));
+        feedSome(app->programDirectory() + "Sonvelle2.wav");
         app->xdotool({"mousemove", "--window", app->windowId(), "108", "315", "click", "1"});
         QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle2.wav  Saved!")));
 
