@@ -134,7 +134,7 @@ void TFrmMain::watchRecordings()
             &RecordingNotices::recordingFailed);
     recordedFiles_ = std::make_unique<RecordedFiles>(
         *session_,
-        RecordedFiles::Controls{this, sMMRecorded, iFileName,
+        RecordedFiles::Controls{this, sMMRecorded, iFileName, sEdtPath,
                                 [this](const QString& file) { playRecording(file); },
                                 [](const QUrl& folder) { QDesktopServices::openUrl(folder); }});
 }

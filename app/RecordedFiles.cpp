@@ -37,7 +37,12 @@ RecordedFiles::RecordedFiles(const RecordingSession& session, Controls controls)
     c_.list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(c_.list, &QWidget::customContextMenuRequested, this, &RecordedFiles::listMenu);
     connect(commands_.get(), &RecordingCommands::refused, this, &RecordedFiles::tell);
-    connect(files_.get(), &RecordingFiles::renamed, this, &RecordedFiles::replaceLine);
+    connect(files_.get(), &RecordingFiles::renamed, this,
+            [this](const QString& from, const QString& to) {
+                replaceLine(from, to);
+                if (c_.currentFile->text() == from)
+                    c_.currentFile->setText(to);
+            });
     connect(files_.get(), &RecordingFiles::trashed, this, [this](const QString& path) {
         if (c_.list->toPlainText().split(u'\n').contains(path)) {
             trashedFromList_.insert(path);

@@ -23,9 +23,10 @@ class RecordedFiles : public QObject
     Q_OBJECT
 public:
     struct Controls {
-        QWidget* window;       // the main window: parent of the list's dialogs
-        QPlainTextEdit* list;  // the recorded files, one path a line
-        QLineEdit* outputFile; // the numbering base: its folder and name are listed
+        QWidget* window;        // the main window: parent of the list's dialogs
+        QPlainTextEdit* list;   // the recorded files, one path a line
+        QLineEdit* outputFile;  // the numbering base: its folder and name are listed
+        QLineEdit* currentFile; // what Play plays: follows a rename of its file
         std::function<void(const QString&)> play;
         std::function<void(const QUrl&)> openUrl; // where no file manager shows the file
     };

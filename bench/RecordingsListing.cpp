@@ -26,6 +26,7 @@ FigureTable measureRecordingsListing()
     int listed = 0;
     int withLength = 0;
     double error = -1;
+    double scanMs = -1;
     for (const QByteArray& line : listing.readAllStandardOutput().split('\n')) {
         QList<QByteArray> words = line.split(' ');
         const QByteArray key = words.takeFirst();
@@ -34,6 +35,8 @@ FigureTable measureRecordingsListing()
                 times.append(word.toDouble());
         else if (key == "listed" && words.size() == 2)
             listed = words[0].toInt(), withLength = words[1].toInt();
+        else if (key == "scan-ms")
+            scanMs = words.value(0).toDouble();
         else if (key == "length-error-ms")
             error = words.value(0).toDouble();
     }
@@ -51,6 +54,9 @@ FigureTable measureRecordingsListing()
                   number(median(times)), number(worst(times)),
                   QStringLiteral("≤ %1").arg(number(MaxListingMs, 0)),
                   metCell(all && worst(times) <= MaxListingMs)});
+    table.addRow(
+        {QStringLiteral("Of it the folder's scan alone (headers read), without a window, ms"),
+         number(scanMs), QStringLiteral("–"), QStringLiteral("–"), QStringLiteral("–")});
     table.addRow({QStringLiteral("Files listed, with a length"),
                   QStringLiteral("%1, %2").arg(listed).arg(withLength), QStringLiteral("–"),
                   QString::number(Files), metCell(all)});

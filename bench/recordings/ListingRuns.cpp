@@ -2,6 +2,7 @@
 // long from showing the window until every file is listed with its length, and how close the
 // lengths read from the headers come to the lengths a decoder (libsndfile) gives. Prints
 //   listing-ms MS...     one a run, each with a window (and its header cache) of its own
+//   scan-ms MS           the folder's scan alone, once, without a window
 //   listed N WITH_LENGTH
 //   length-error-ms WORST
 // Run with QT_QPA_PLATFORM=offscreen: sonvelle_bench_recordings_listing [files] [runs]
@@ -101,6 +102,14 @@ int main(int argc, char** argv)
             return fail("could not copy a template");
     }
 
+    // The scan alone, as the window's thread runs it (the headers read, no window).
+    QElapsedTimer scanClock;
+    scanClock.start();
+    const qsizetype scanned = RecordingScan().scan(folder, QStringLiteral("Sonvelle"), {}).size();
+    const double scanMs = double(scanClock.nsecsElapsed()) / 1e6;
+    if (scanned != count)
+        return fail("the scan missed files");
+
     RecordingFiles files;
     FileManagerItems fileManager([](const QUrl&) {});
     RecordingCommands commands(files, fileManager, [](const QString&) {});
@@ -127,6 +136,7 @@ int main(int argc, char** argv)
     std::printf("listing-ms");
     for (double ms : times)
         std::printf(" %.1f", ms);
-    std::printf("\nlisted %d %d\nlength-error-ms %.2f\n", listed, withLength, worstError);
+    std::printf("\nscan-ms %.1f\nlisted %d %d\nlength-error-ms %.2f\n", scanMs, listed, withLength,
+                worstError);
     return 0;
 }

@@ -114,6 +114,17 @@ private slots:
         QTRY_COMPARE(recorded(), (QStringList{outPath("采访.wav"), outPath("Sonvelle2.wav")}));
         QVERIFY(QFile::exists(outPath("采访.wav")));
         QVERIFY(!QFile::exists(outPath("Sonvelle1.wav")));
+
+        // The current file, renamed, stays what Play plays.
+        QCOMPARE(w->sEdtPath->text(), outPath("Sonvelle2.wav"));
+        entry(menuOverLine(1), "RenameRecording")->trigger();
+        dialog = w->findChild<QInputDialog*>(QStringLiteral("RenameRecordingDialog"));
+        QVERIFY(dialog);
+        dialog->setTextValue(QStringLiteral("采访二"));
+        dialog->accept();
+        QTRY_COMPARE(w->sEdtPath->text(), outPath("采访二.wav"));
+        QCOMPARE(w->recordingSession().currentFile(), outPath("采访二.wav"));
+        QCOMPARE(w->iFileName->text(), outPath("Sonvelle.wav"));
     }
 
     // Trashed from the main list, restored by the recordings window's undo.

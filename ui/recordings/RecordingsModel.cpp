@@ -1,6 +1,7 @@
 #include "ui/recordings/RecordingsModel.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QMimeData>
 #include <QSet>
@@ -16,9 +17,9 @@ int RecordingsModel::rowOf(const QString& path) const
 
 void RecordingsModel::setEntries(const RecordingEntries& entries)
 {
-    QSet<QString> now;
+    QHash<QString, const RecordingEntry*> now;
     for (const RecordingEntry& entry : entries)
-        now.insert(entry.path);
+        now.insert(entry.path, &entry);
     for (int row = int(entries_.size()) - 1; row >= 0; --row) {
         if (now.contains(entries_[row].path))
             continue;
@@ -26,17 +27,23 @@ void RecordingsModel::setEntries(const RecordingEntries& entries)
         entries_.removeAt(row);
         endRemoveRows();
     }
-    for (const RecordingEntry& entry : entries) {
-        const int row = rowOf(entry.path);
-        if (row < 0) {
-            beginInsertRows({}, int(entries_.size()), int(entries_.size()));
-            entries_.append(entry);
-            endInsertRows();
-        } else if (!(entries_[row] == entry)) {
-            entries_[row] = entry;
+    for (int row = 0; row < entries_.size(); ++row) {
+        const RecordingEntry* entry = now.take(entries_[row].path);
+        if (!(entries_[row] == *entry)) {
+            entries_[row] = *entry;
             emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
         }
     }
+    // What is left is new: added in one go, in the scan's order.
+    RecordingEntries added;
+    for (const RecordingEntry& entry : entries)
+        if (now.contains(entry.path))
+            added.append(entry);
+    if (added.isEmpty())
+        return;
+    beginInsertRows({}, int(entries_.size()), int(entries_.size() + added.size()) - 1);
+    entries_.append(added);
+    endInsertRows();
 }
 
 void RecordingsModel::setRecordingFile(const QString& path)
