@@ -18,6 +18,8 @@ class GlobalHotKeys;
 class PulseSourceList;
 struct RecordSource;
 class RecordSourceMenu;
+class RecordFormatMenu;
+struct RecordFormat;
 class LevelMeter;
 class QAction;
 enum class HotKeyAction;
@@ -98,6 +100,7 @@ public slots:
     void Support1Click();
     void About1Click();
     void RecordSourcePicked(const RecordSource& source);
+    void RecordFormatPicked(const RecordFormat& format);
 
     // True when no command for the sound device is under way or waiting.
     bool isSettled() const;
@@ -147,6 +150,7 @@ private:
     std::unique_ptr<SleepInhibitor> sleep_;
     std::unique_ptr<RecordingNotices> notices_;
     RecordSourceMenu* recordSource_ = nullptr;
+    RecordFormatMenu* recordFormat_ = nullptr;
     std::unique_ptr<PulseSourceList> inputs_;
     bool centred_ = false;
 };

@@ -1,8 +1,8 @@
 // MP3, FLAC and Ogg Vorbis output through libsndfile, writing through FdWriter so a full disk
 // is seen (libsndfile's MP3 writer only logs a short write).
-#include "encoder/EncodedOutput.h"
-#include "encoder/FdWriter.h"
-#include "encoder/OpusOutput.h"
+#include "platform/encoding/EncodedOutput.h"
+#include "platform/encoding/FdWriter.h"
+#include "platform/encoding/OpusOutput.h"
 
 #include <sndfile.h>
 

@@ -1,0 +1,136 @@
+// The real program recording straight into the compressed formats: Record, Stop and the file
+// that decodes to the tone fed; killed mid-recording, the file decodes to what came before
+// the kill, and the next start closes what the kill left open (its length reads right).
+#include "tests/harness/FocusedClient.h"
+#include "tests/harness/SoundAppTest.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <csignal>
+#include <vector>
+
+namespace
+{
+constexpr int Deadline = 20000;
+
+struct Decoded {
+    bool opened = false;
+    int rate = 0;
+    sf_count_t declared = 0; // the length the file states (SF_COUNT_MAX when it has none)
+    qint64 frames = 0;       // the frames it decodes to
+    double seconds() const { return rate ? double(frames) / rate : 0; }
+};
+
+Decoded decode(const QString& fileName)
+{
+    Decoded d;
+    SF_INFO info{};
+    SNDFILE* file = sf_open(QFile::encodeName(fileName).constData(), SFM_READ, &info);
+    if (!file)
+        return d;
+    d.opened = true;
+    d.rate = info.samplerate;
+    d.declared = info.frames;
+    std::vector<float> block(4096 * size_t(info.channels));
+    for (sf_count_t n; (n = sf_readf_float(file, block.data(), 4096)) > 0;)
+        d.frames += n;
+    sf_close(file);
+    return d;
+}
+} // namespace
+
+class TestE2eFormats : public SoundAppTest
+{
+    Q_OBJECT
+
+    FocusedClient other;
+
+    void startProgram()
+    {
+        QVERIFY(app->start());
+        QVERIFY(other.start(*app));
+    }
+    void storeFormat(int quality, const QString& format)
+    {
+        QVERIFY(writeSettingsFile(app->home(),
+                                  QStringLiteral("\"Quality\"=dword:%1\n\"RecordFormat\"=\"%2\"")
+                                      .arg(quality, 8, 10, QLatin1Char('0'))
+                                      .arg(format)
+                                      .toUtf8()));
+    }
+    QString recording(int n, const QString& format) const
+    {
+        return app->programDirectory() + QStringLiteral("Sonvelle%1.%2").arg(n).arg(format);
+    }
+
+    static void table()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("quality");
+        QTest::newRow("FLAC High") << "flac" << 1;
+        QTest::newRow("Opus Mid") << "opus" << 2;
+        QTest::newRow("MP3 Low") << "mp3" << 3;
+        QTest::newRow("Ogg Vorbis High") << "ogg" << 1;
+    }
+
+private slots:
+    void initTestCase() { startDisplay(); }
+    void init() { startSoundAndProgram(); }
+    void cleanup()
+    {
+        other.stop();
+        endSoundAndProgram();
+    }
+
+    void recordAndStop_data() { table(); }
+    void recordAndStop()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, quality);
+        storeFormat(quality, format);
+        startProgram();
+        startRecording();
+        feed(sineTone(440), 1.0);
+        app->key(QStringLiteral("ctrl+s"));
+        QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.%1  Saved!").arg(format),
+                                    Deadline));
+        const Decoded d = decode(recording(1, format));
+        QVERIFY(d.opened);
+        QVERIFY2(d.seconds() >= 0.98, qPrintable(QString::number(d.seconds())));
+        QCOMPARE(d.declared, sf_count_t(d.frames));
+    }
+
+    void killedRecording_data() { table(); }
+    void killedRecording()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, quality);
+        storeFormat(quality, format);
+        startProgram();
+        startRecording();
+        const double seconds = 1.5;
+        feed(sineTone(440), seconds);
+        ::kill(pid_t(app->pid()), SIGKILL);
+        app->stop();
+        other.stop();
+
+        const QString file = recording(1, format);
+        const Decoded left = decode(file);
+        QVERIFY(left.opened);
+        QVERIFY2(left.seconds() >= seconds - 0.5,
+                 qPrintable(QStringLiteral("%1 s of %2 s").arg(left.seconds()).arg(seconds)));
+
+        // The next start closes the file; its sound stays as it was.
+        startProgram();
+        QVERIFY(
+            waitUntil([&] { return decode(file).declared == sf_count_t(left.frames); }, Deadline));
+        QCOMPARE(decode(file).frames, left.frames);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestE2eFormats)
+#include "tst_e2e_formats.moc"
