@@ -196,14 +196,16 @@ private slots:
         w->findChild<QRadioButton*>(quality)->click();
         entry(name)->trigger();
         w->sBtnRecord->click();
+        settle(*w);
+        const QString file = dir.filePath(QStringLiteral("Sonvelle2") + extension);
+        QCOMPARE(w->sEdtPath->text(), file);
         QTRY_VERIFY_WITH_TIMEOUT(capturing(), 20000);
         feeder->feed(sineTone(440), 1.0);
         QVERIFY(feeder->waitUntilFed(20000));
         w->sBtnStop->click();
         settle(*w);
-        const QString file = dir.filePath(QStringLiteral("Sonvelle2") + extension);
-        QCOMPARE(recorded(), QStringList{file});
-        QCOMPARE(w->iFileName->text(), file);
+        QVERIFY2(recorded() == QStringList{file}, qPrintable(w->sFrmMain->caption()));
+        QCOMPARE(w->sEdtPath->text(), file);
         QCOMPARE(w->sFrmMain->caption(),
                  QStringLiteral("Sonvelle--Sonvelle2") + extension + QStringLiteral("  Saved!"));
         const Decoded d = decode(file);

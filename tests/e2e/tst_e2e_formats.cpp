@@ -124,10 +124,19 @@ private slots:
         QVERIFY2(left.seconds() >= seconds - 0.5,
                  qPrintable(QStringLiteral("%1 s of %2 s").arg(left.seconds()).arg(seconds)));
 
-        // The next start closes the file; its sound stays as it was.
+        // The next start closes the file; its sound stays as it was. An MP3 states no length:
+        // libsndfile reckons it from the size, right to within a frame.
         startProgram();
-        QVERIFY(
-            waitUntil([&] { return decode(file).declared == sf_count_t(left.frames); }, Deadline));
+        const auto readsRight = [&] {
+            const sf_count_t declared = decode(file).declared;
+            return declared == sf_count_t(left.frames) ||
+                   (format == QLatin1String("mp3") &&
+                    std::llabs(declared - sf_count_t(left.frames)) <= 1152);
+        };
+        QVERIFY2(waitUntil(readsRight, Deadline),
+                 qPrintable(QStringLiteral("states %1 of %2 frames")
+                                .arg(decode(file).declared)
+                                .arg(left.frames)));
         QCOMPARE(decode(file).frames, left.frames);
     }
 };
