@@ -2,6 +2,8 @@
 // stored value checks, and a recording in every format and quality that decodes to the tone
 // it was fed, under the format's numbered name.
 #include "settings/OPerateRegistry.h"
+#include "tests/harness/DecodedSound.h"
+#include "tests/harness/SoundChecks.h"
 #include "tests/session/SessionTestKit.h"
 #include "ui/skin/SkinForm.h"
 
@@ -9,56 +11,7 @@
 #include <QMenu>
 #include <QRadioButton>
 
-#include <sndfile.h>
-
 #include <cmath>
-#include <vector>
-
-namespace
-{
-
-// The first channel of a file as libsndfile decodes it, and its rate.
-struct Decoded {
-    bool opened = false;
-    int rate = 0;
-    std::vector<float> samples;
-    double seconds() const { return rate ? double(samples.size()) / rate : 0; }
-};
-
-Decoded decode(const QString& fileName)
-{
-    Decoded d;
-    SF_INFO info{};
-    SNDFILE* file = sf_open(QFile::encodeName(fileName).constData(), SFM_READ, &info);
-    if (!file)
-        return d;
-    d.opened = true;
-    d.rate = info.samplerate;
-    std::vector<float> block(4096 * size_t(info.channels));
-    for (sf_count_t n; (n = sf_readf_float(file, block.data(), 4096)) > 0;)
-        for (sf_count_t i = 0; i < n; ++i)
-            d.samples.push_back(block[size_t(i) * info.channels]);
-    sf_close(file);
-    return d;
-}
-
-// The frequency of the loudest stretch: zero crossings where the sound is above -20 dB.
-double toneHz(const Decoded& d)
-{
-    int crossings = 0;
-    qint64 loud = 0;
-    for (size_t i = 1; i < d.samples.size(); ++i) {
-        if (std::abs(d.samples[i]) < 0.05 && std::abs(d.samples[i - 1]) < 0.05 &&
-            (d.samples[i - 1] < 0) == (d.samples[i] < 0))
-            continue;
-        ++loud;
-        if ((d.samples[i - 1] < 0) != (d.samples[i] < 0))
-            ++crossings;
-    }
-    return loud ? crossings / 2.0 / (double(loud) / d.rate) : 0;
-}
-
-} // namespace
 
 class TestRecordFormat : public WindowSoundTest
 {
@@ -208,10 +161,10 @@ private slots:
         QCOMPARE(w->sEdtPath->text(), file);
         QCOMPARE(w->sFrmMain->caption(),
                  QStringLiteral("Sonvelle--Sonvelle2") + extension + QStringLiteral("  Saved!"));
-        const Decoded d = decode(file);
+        const DecodedSound d = decodeSound(file);
         QVERIFY(d.opened);
         QVERIFY2(d.seconds() >= 0.98, qPrintable(QString::number(d.seconds())));
-        const double hz = toneHz(d);
+        const double hz = toneFrequency(d.first, d.rate);
         QVERIFY2(std::abs(hz - 440) < 440 * 0.03, qPrintable(QString::number(hz)));
     }
 };

@@ -1,46 +1,20 @@
 // The real program recording straight into the compressed formats: Record, Stop and the file
 // that decodes to the tone fed; killed mid-recording, the file decodes to what came before
 // the kill, and the next start closes what the kill left open (its length reads right).
+#include "tests/harness/DecodedSound.h"
 #include "tests/harness/FocusedClient.h"
 #include "tests/harness/SoundAppTest.h"
 
 #include <QFile>
 #include <QTest>
 
-#include <sndfile.h>
-
 #include <cmath>
 #include <csignal>
-#include <vector>
 
 namespace
 {
 constexpr int Deadline = 20000;
 
-struct Decoded {
-    bool opened = false;
-    int rate = 0;
-    sf_count_t declared = 0; // the length the file states (SF_COUNT_MAX when it has none)
-    qint64 frames = 0;       // the frames it decodes to
-    double seconds() const { return rate ? double(frames) / rate : 0; }
-};
-
-Decoded decode(const QString& fileName)
-{
-    Decoded d;
-    SF_INFO info{};
-    SNDFILE* file = sf_open(QFile::encodeName(fileName).constData(), SFM_READ, &info);
-    if (!file)
-        return d;
-    d.opened = true;
-    d.rate = info.samplerate;
-    d.declared = info.frames;
-    std::vector<float> block(4096 * size_t(info.channels));
-    for (sf_count_t n; (n = sf_readf_float(file, block.data(), 4096)) > 0;)
-        d.frames += n;
-    sf_close(file);
-    return d;
-}
 } // namespace
 
 class TestE2eFormats : public SoundAppTest
@@ -98,10 +72,10 @@ private slots:
         app->key(QStringLiteral("ctrl+s"));
         QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.%1  Saved!").arg(format),
                                     Deadline));
-        const Decoded d = decode(recording(1, format));
+        const DecodedSound d = decodeSound(recording(1, format));
         QVERIFY(d.opened);
         QVERIFY2(d.seconds() >= 0.98, qPrintable(QString::number(d.seconds())));
-        QCOMPARE(d.declared, sf_count_t(d.frames));
+        QCOMPARE(d.declared, d.frames());
     }
 
     void killedRecording_data() { table(); }
@@ -119,7 +93,7 @@ private slots:
         other.stop();
 
         const QString file = recording(1, format);
-        const Decoded left = decode(file);
+        const DecodedSound left = decodeSound(file);
         QVERIFY(left.opened);
         QVERIFY2(left.seconds() >= seconds - 0.5,
                  qPrintable(QStringLiteral("%1 s of %2 s").arg(left.seconds()).arg(seconds)));
@@ -128,16 +102,15 @@ private slots:
         // libsndfile reckons it from the size, right to within a frame.
         startProgram();
         const auto readsRight = [&] {
-            const sf_count_t declared = decode(file).declared;
-            return declared == sf_count_t(left.frames) ||
-                   (format == QLatin1String("mp3") &&
-                    std::llabs(declared - sf_count_t(left.frames)) <= 1152);
+            const qint64 declared = decodeSound(file).declared;
+            return declared == left.frames() ||
+                   (format == QLatin1String("mp3") && qAbs(declared - left.frames()) <= 1152);
         };
         QVERIFY2(waitUntil(readsRight, Deadline),
                  qPrintable(QStringLiteral("states %1 of %2 frames")
-                                .arg(decode(file).declared)
-                                .arg(left.frames)));
-        QCOMPARE(decode(file).frames, left.frames);
+                                .arg(decodeSound(file).declared)
+                                .arg(left.frames())));
+        QCOMPARE(decodeSound(file).frames(), left.frames());
     }
 };
 

@@ -1,15 +1,15 @@
 // The recording formats' encoders as the capture feeds them: a tone in 50 ms blocks through
 // the sink, decoded again by libsndfile, for every format and quality; and what a killed
 // recording leaves on the disk.
+#include "platform/encoding/CrashRepair.h"
 #include "platform/sound/EncoderSink.h"
 #include "recording/NextFreeName.h"
 #include "recording/RecordFormat.h"
+#include "tests/harness/DecodedSound.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sndfile.h>
 
 #include <cmath>
 #include <numbers>
@@ -52,36 +52,8 @@ QByteArray tone(const WavLayout& layout, qint64 from, qint64 frames)
     return pcm;
 }
 
-struct Decoded {
-    bool opened = false;
-    int rate = 0;
-    std::vector<float> first; // the first channel
-    double seconds() const { return rate ? double(first.size()) / rate : 0; }
-};
-
-Decoded decode(const QString& fileName)
-{
-    Decoded d;
-    SF_INFO info{};
-    SNDFILE* file = sf_open(QFile::encodeName(fileName).constData(), SFM_READ, &info);
-    if (!file)
-        return d;
-    d.opened = true;
-    d.rate = info.samplerate;
-    std::vector<float> block(4096 * size_t(info.channels));
-    for (;;) {
-        const sf_count_t n = sf_readf_float(file, block.data(), 4096);
-        if (n <= 0)
-            break;
-        for (sf_count_t i = 0; i < n; ++i)
-            d.first.push_back(block[size_t(i) * info.channels]);
-    }
-    sf_close(file);
-    return d;
-}
-
 // The tone's frequency from the zero crossings of the middle half, and its RMS there.
-void measure(const Decoded& d, double* hz, double* rms)
+void measure(const DecodedSound& d, double* hz, double* rms)
 {
     const size_t from = d.first.size() / 4, to = d.first.size() * 3 / 4;
     int crossings = 0;
@@ -195,39 +167,10 @@ private slots:
     }
 
     void encodesTheTone_data() { table(); }
-    // Recorded and completed: the file decodes to the tone, as long as what was fed.
+    // While recording, the file on the disk (what kill -9 leaves) decodes to all but the last
+    // 100 ms of what was fed, and once repaired states its length; completed, the file decodes
+    // to the tone, as long as what was fed to within a codec frame.
     void encodesTheTone()
-    {
-        QFETCH(RecordFormat, format);
-        QFETCH(int, quality);
-        const QualityPreset& preset = QualityPresets[size_t(quality)];
-        const WavLayout layout = layoutOf(preset);
-        QTemporaryDir dir;
-        const QString name = dir.filePath("take" + recordFormatExtension(format));
-        QFile(name).open(QIODevice::WriteOnly);
-        QString error;
-        auto sink = EncoderSink::open(name, layout, *recordEncoding(format, preset), &error);
-        QVERIFY2(sink, qPrintable(error));
-        const double seconds = 2.0;
-        feed(*sink, layout, seconds);
-        QVERIFY2(sink->complete(), qPrintable(sink->errorString()));
-        sink.reset();
-
-        const Decoded d = decode(name);
-        QVERIFY(d.opened);
-        const double frame = codecFrame(*format.encoded, int(preset.sampleRate));
-        QVERIFY2(std::abs(d.seconds() - seconds) <= frame,
-                 qPrintable(QStringLiteral("%1 s decoded of %2 s").arg(d.seconds()).arg(seconds)));
-        double hz = 0, rms = 0;
-        measure(d, &hz, &rms);
-        QVERIFY2(std::abs(hz - 440) < 5, qPrintable(QString::number(hz)));
-        QVERIFY2(rms > 0.3 && rms < 0.4, qPrintable(QString::number(rms)));
-    }
-
-    void killedRecordingKeepsAllButTheEnd_data() { table(); }
-    // What is on the disk while recording (what kill -9 leaves) decodes to all but the last
-    // 100 ms of what was fed.
-    void killedRecordingKeepsAllButTheEnd()
     {
         QFETCH(RecordFormat, format);
         QFETCH(int, quality);
@@ -241,12 +184,34 @@ private slots:
         QVERIFY2(sink, qPrintable(error));
         const double seconds = 2.5;
         feed(*sink, layout, seconds);
+
         const QString left = dir.filePath("left" + recordFormatExtension(format));
-        QVERIFY(QFile::copy(name, left)); // the file as a kill leaves it
-        const Decoded d = decode(left);
+        QVERIFY(QFile::copy(name, left));
+        const DecodedSound killed = decodeSound(left);
+        QVERIFY(killed.opened);
+        QVERIFY2(
+            killed.seconds() >= seconds - 0.1,
+            qPrintable(
+                QStringLiteral("%1 s of %2 s at the kill").arg(killed.seconds()).arg(seconds)));
+        const RepairOutcome repair = repairRecording(left);
+        QVERIFY(repair != RepairOutcome::Unrepairable);
+        const DecodedSound repaired = decodeSound(left);
+        QCOMPARE(repaired.first, killed.first);
+        if (format.encoded != TargetFormat::Mp3)
+            QCOMPARE(repaired.declared, repaired.frames());
+
+        QVERIFY2(sink->complete(), qPrintable(sink->errorString()));
+        sink.reset();
+        const DecodedSound d = decodeSound(name);
         QVERIFY(d.opened);
-        QVERIFY2(d.seconds() >= seconds - 0.1,
+        const double frame = codecFrame(*format.encoded, int(preset.sampleRate));
+        QVERIFY2(std::abs(d.seconds() - seconds) <= frame,
                  qPrintable(QStringLiteral("%1 s decoded of %2 s").arg(d.seconds()).arg(seconds)));
+        double hz = 0, rms = 0;
+        measure(d, &hz, &rms);
+        QVERIFY2(std::abs(hz - 440) < 5, qPrintable(QString::number(hz)));
+        QVERIFY2(rms > 0.3 && rms < 0.4, qPrintable(QString::number(rms)));
+        QCOMPARE(repairRecording(name), RepairOutcome::NothingToDo);
     }
 
 private:
