@@ -167,6 +167,59 @@ private slots:
         const double hz = toneFrequency(d.first, d.rate);
         QVERIFY2(std::abs(hz - 440) < 440 * 0.03, qPrintable(QString::number(hz)));
     }
+
+    void pauseAndResumeLeaveNoGap_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<double>("frame"); // one codec frame at 44.1 kHz, in seconds
+        QTest::newRow("FLAC") << "FormatFlac1"
+                              << ".flac" << 4096.0 / 44100;
+        QTest::newRow("Opus") << "FormatOpus1"
+                              << ".opus" << 0.02;
+        QTest::newRow("MP3") << "FormatMp31"
+                             << ".mp3" << 1152.0 / 44100;
+        QTest::newRow("Ogg Vorbis") << "FormatOgg1"
+                                    << ".ogg" << 2048.0 / 44100;
+    }
+
+    // 0.5 s of the tone, a pause while 880 Hz is fed, 0.5 s more after the resume: the file
+    // holds the second of 440 Hz, no more and no less, and none of what the pause left out.
+    void pauseAndResumeLeaveNoGap()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, extension);
+        QFETCH(double, frame);
+        QTemporaryDir dir;
+        openWindow();
+        setNumberingBase(*w, dir.filePath(QStringLiteral("Sonvelle.wav")));
+        w->sRBHigh->click();
+        entry(name)->trigger();
+        w->sBtnRecord->click();
+        settle(*w);
+        QTRY_VERIFY_WITH_TIMEOUT(capturing(), 20000);
+        feeder->feed(sineTone(440), 0.5);
+        QVERIFY(feeder->waitUntilFed(20000));
+        w->sBtnPause->click();
+        settle(*w);
+        QTRY_VERIFY_WITH_TIMEOUT(!capturing(), 20000);
+        feeder->feed(sineTone(880), 0.3);
+        QVERIFY(feeder->waitUntilFed(20000));
+        w->sBtnPause->click();
+        settle(*w);
+        QTRY_VERIFY_WITH_TIMEOUT(capturing(), 20000);
+        feeder->feed(sineTone(440), 0.5);
+        QVERIFY(feeder->waitUntilFed(20000));
+        w->sBtnStop->click();
+        settle(*w);
+
+        const DecodedSound d = decodeSound(dir.filePath(QStringLiteral("Sonvelle1") + extension));
+        QVERIFY(d.opened);
+        QVERIFY2(std::abs(d.seconds() - 1.0) <= frame + 0.03,
+                 qPrintable(QString::number(d.seconds())));
+        const double hz = toneFrequency(d.first, d.rate);
+        QVERIFY2(std::abs(hz - 440) < 440 * 0.03, qPrintable(QString::number(hz)));
+    }
 };
 
 QTEST_MAIN(TestRecordFormat)
