@@ -1,6 +1,7 @@
 // 选项 ▸ 录音格式 against a private sound server: its entries, what picking one stores, what a
 // stored value checks, and a recording in every format and quality that decodes to the tone
 // it was fed, under the format's numbered name.
+#include "platform/sound/MediaPlayer.h"
 #include "settings/OPerateRegistry.h"
 #include "tests/harness/DecodedSound.h"
 #include "tests/harness/SoundChecks.h"
@@ -10,6 +11,9 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSignalSpy>
+
+#include <csignal>
 
 #include <cmath>
 
@@ -219,6 +223,57 @@ private slots:
                  qPrintable(QString::number(d.seconds())));
         const double hz = toneFrequency(d.first, d.rate);
         QVERIFY2(std::abs(hz - 440) < 440 * 0.03, qPrintable(QString::number(hz)));
+    }
+
+    void lostServerIsARecordError_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("FLAC") << "FormatFlac1"
+                              << ".flac";
+        QTest::newRow("Opus") << "FormatOpus1"
+                              << ".opus";
+        QTest::newRow("MP3") << "FormatMp31"
+                             << ".mp3";
+        QTest::newRow("Ogg Vorbis") << "FormatOgg1"
+                                    << ".ogg";
+    }
+
+    // The sound server killed mid-recording: "Record Error" at once, and the file, listed,
+    // decodes to what was captured before.
+    void lostServerIsARecordError()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, extension);
+        QTemporaryDir dir;
+        openWindow();
+        setNumberingBase(*w, dir.filePath(QStringLiteral("Sonvelle.wav")));
+        w->sRBHigh->click();
+        entry(name)->trigger();
+        w->sBtnRecord->click();
+        settle(*w);
+        QTRY_VERIFY_WITH_TIMEOUT(capturing(), 20000);
+        feeder->feed(sineTone(440), 0.5);
+        QVERIFY(feeder->waitUntilFed(20000));
+        const QString file = dir.filePath(QStringLiteral("Sonvelle1") + extension);
+        QTRY_VERIFY_WITH_TIMEOUT(decodeSound(file).seconds() >= 0.4, 20000);
+        QSignalSpy failed(w->MPRec, &TMediaPlayer::recordingFailed);
+        QVERIFY(::kill(pid_t(pulse.pid()), SIGKILL) == 0);
+        QVERIFY(failed.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(w->windowTitle(),
+                                  QStringLiteral("Sonvelle--Sonvelle1") + extension +
+                                      QStringLiteral("  Record Error"),
+                                  1000);
+        QCOMPARE(recorded(), QStringList{file});
+        QVERIFY(decodeSound(file).seconds() >= 0.4);
+        w.reset(); // completes the file
+        QVERIFY(decodeSound(file).seconds() >= 0.4);
+
+        feeder.reset();
+        pulse.stop();
+        QString error;
+        QVERIFY2(pulse.start(&error), qPrintable(error));
+        feeder = std::make_unique<PcmFeeder>(pulse.fifoPath(), pulse.sourceFormat());
     }
 };
 
