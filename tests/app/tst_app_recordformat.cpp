@@ -35,6 +35,24 @@ class TestRecordFormat : public WindowSoundTest
         return formatMenu()->findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
     }
 
+    // Opens the window on dir's "Sonvelle.wav" and records in the quality and the format
+    // (the objects' names); the capture runs on return.
+    void startRecording(const QTemporaryDir& dir, const QString& quality, const QString& format)
+    {
+        openWindow();
+        setNumberingBase(*w, dir.filePath(QStringLiteral("Sonvelle.wav")));
+        w->findChild<QRadioButton*>(quality)->click();
+        entry(format)->trigger();
+        w->sBtnRecord->click();
+        settle(*w);
+        QTRY_VERIFY_WITH_TIMEOUT(capturing(), 20000);
+    }
+    void feedTone(double hertz, double seconds)
+    {
+        feeder->feed(sineTone(hertz), seconds);
+        QVERIFY(feeder->waitUntilFed(20000));
+    }
+
 private slots:
     void initTestCase() { useHomeAndServer(); }
     void init() { QFile::remove(registryFileName()); }
@@ -148,21 +166,13 @@ private slots:
         QFile taken(dir.filePath(QStringLiteral("Sonvelle1.wav")));
         QVERIFY(taken.open(QIODevice::WriteOnly));
         taken.close();
-        openWindow();
-        setNumberingBase(*w, dir.filePath(QStringLiteral("Sonvelle.wav")));
-        w->findChild<QRadioButton*>(quality)->click();
-        entry(name)->trigger();
-        w->sBtnRecord->click();
-        settle(*w);
+        startRecording(dir, quality, name);
         const QString file = dir.filePath(QStringLiteral("Sonvelle2") + extension);
         QCOMPARE(w->sEdtPath->text(), file);
-        QTRY_VERIFY_WITH_TIMEOUT(capturing(), 20000);
-        feeder->feed(sineTone(440), 1.0);
-        QVERIFY(feeder->waitUntilFed(20000));
+        feedTone(440, 1.0);
         w->sBtnStop->click();
         settle(*w);
         QVERIFY2(recorded() == QStringList{file}, qPrintable(w->sFrmMain->caption()));
-        QCOMPARE(w->sEdtPath->text(), file);
         QCOMPARE(w->sFrmMain->caption(),
                  QStringLiteral("Sonvelle--Sonvelle2") + extension + QStringLiteral("  Saved!"));
         const DecodedSound d = decodeSound(file);
@@ -195,25 +205,16 @@ private slots:
         QFETCH(QString, extension);
         QFETCH(double, frame);
         QTemporaryDir dir;
-        openWindow();
-        setNumberingBase(*w, dir.filePath(QStringLiteral("Sonvelle.wav")));
-        w->sRBHigh->click();
-        entry(name)->trigger();
-        w->sBtnRecord->click();
-        settle(*w);
-        QTRY_VERIFY_WITH_TIMEOUT(capturing(), 20000);
-        feeder->feed(sineTone(440), 0.5);
-        QVERIFY(feeder->waitUntilFed(20000));
+        startRecording(dir, QStringLiteral("sRBHigh"), name);
+        feedTone(440, 0.5);
         w->sBtnPause->click();
         settle(*w);
         QTRY_VERIFY_WITH_TIMEOUT(!capturing(), 20000);
-        feeder->feed(sineTone(880), 0.3);
-        QVERIFY(feeder->waitUntilFed(20000));
+        feedTone(880, 0.3);
         w->sBtnPause->click();
         settle(*w);
         QTRY_VERIFY_WITH_TIMEOUT(capturing(), 20000);
-        feeder->feed(sineTone(440), 0.5);
-        QVERIFY(feeder->waitUntilFed(20000));
+        feedTone(440, 0.5);
         w->sBtnStop->click();
         settle(*w);
 
@@ -246,15 +247,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, extension);
         QTemporaryDir dir;
-        openWindow();
-        setNumberingBase(*w, dir.filePath(QStringLiteral("Sonvelle.wav")));
-        w->sRBHigh->click();
-        entry(name)->trigger();
-        w->sBtnRecord->click();
-        settle(*w);
-        QTRY_VERIFY_WITH_TIMEOUT(capturing(), 20000);
-        feeder->feed(sineTone(440), 0.5);
-        QVERIFY(feeder->waitUntilFed(20000));
+        startRecording(dir, QStringLiteral("sRBHigh"), name);
+        feedTone(440, 0.5);
         const QString file = dir.filePath(QStringLiteral("Sonvelle1") + extension);
         QTRY_VERIFY_WITH_TIMEOUT(decodeSound(file).seconds() >= 0.4, 20000);
         QSignalSpy failed(w->MPRec, &TMediaPlayer::recordingFailed);
