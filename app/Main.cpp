@@ -18,6 +18,7 @@
 #include "ui/ExternalPrograms.h"
 #include "ui/Tag.h"
 #include "ui/dialogs/SaveAsCommand.h"
+#include "ui/format/RecordFormatMenu.h"
 #include "ui/meter/LevelMeter.h"
 #include "ui/skin/ImagePanel.h"
 #include "ui/skin/SkinControls.h"
@@ -100,6 +101,11 @@ void TFrmMain::FormCreate(HotKeyBackend hotKeys)
     const RecordSource source = RecordSource::fromSetting(GetRecordSource());
     recordSource_->setChosen(source);
     session_->setRecordSource(source);
+    // A value no format has reads as WAV and stays in the file until another is picked.
+    const RecordFormat format = recordFormatFromSetting(GetRecordFormat());
+    recordFormat_->setChosen(format);
+    session_->setRecordFormat(format);
+    session_->repairLeftRecordings(sEdtPath->text());
     inputs_ = std::make_unique<PulseSourceList>();
     connect(inputs_.get(), &PulseSourceList::inputsChanged, recordSource_,
             &RecordSourceMenu::setInputs);
@@ -339,6 +345,14 @@ void TFrmMain::RecordSourcePicked(const RecordSource& source)
 void TFrmMain::Recordings1Click()
 {
     recordedFiles_->showWindow();
+}
+// Kept only once stored, as the record source.
+void TFrmMain::RecordFormatPicked(const RecordFormat& format)
+{
+    SetRecordFormat(recordFormatSetting(format));
+    recordFormat_->setChosen(format);
+    session_->setRecordFormat(format);
+    session_->repairLeftRecordings(sEdtPath->text());
 }
 void TFrmMain::About1Click()
 {

@@ -18,6 +18,8 @@ class GlobalHotKeys;
 class PulseSourceList;
 struct RecordSource;
 class RecordSourceMenu;
+class RecordFormatMenu;
+struct RecordFormat;
 class LevelMeter;
 class QAction;
 enum class HotKeyAction;
@@ -100,6 +102,7 @@ public slots:
     void About1Click();
     void Recordings1Click(); // 文件 ▸ 录音文件...
     void RecordSourcePicked(const RecordSource& source);
+    void RecordFormatPicked(const RecordFormat& format);
 
     // True when no command for the sound device is under way or waiting.
     bool isSettled() const;
@@ -152,6 +155,7 @@ private:
     std::unique_ptr<RecordingNotices> notices_;
     std::unique_ptr<RecordedFiles> recordedFiles_;
     RecordSourceMenu* recordSource_ = nullptr;
+    RecordFormatMenu* recordFormat_ = nullptr;
     std::unique_ptr<PulseSourceList> inputs_;
     bool centred_ = false;
 };

@@ -1,6 +1,7 @@
 // The menu bar: every entry with its text, its object name and the command behind it.
 #include "app/Application.h"
 #include "app/Main.h"
+#include "ui/format/RecordFormatMenu.h"
 #include "ui/skin/SkinForm.h"
 #include "ui/source/RecordSourceMenu.h"
 
@@ -77,6 +78,14 @@ void TFrmMain::buildMenu()
     recordSource_ = new RecordSourceMenu(sources);
     connect(recordSource_, &RecordSourceMenu::picked, this, [this](const RecordSource& source) {
         guarded([this, source] { RecordSourcePicked(source); })();
+    });
+    // 选项 ▸ 录音格式: the format Record writes.
+    QMenu* formats = options->addMenu(tr("录音格式"));
+    formats->setObjectName(QStringLiteral("RecordFormat1"));
+    formats->menuAction()->setObjectName(QStringLiteral("RecordFormat1"));
+    recordFormat_ = new RecordFormatMenu(formats);
+    connect(recordFormat_, &RecordFormatMenu::picked, this, [this](const RecordFormat& format) {
+        guarded([this, format] { RecordFormatPicked(format); })();
     });
     LevelMonitor1 = sMenu->findChild<QAction*>(QStringLiteral("LevelMonitor1"));
     sFrmMain->setMenu(sMenu);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "encoder/EncodeSettings.h"
 #include "encoder/FileConversion.h"
+#include "platform/encoding/EncodeSettings.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "encoder/FileConversion.h"
-#include "encoder/EncodedOutput.h"
 #include "encoder/SoundInput.h"
 #include "encoder/TemporaryOutput.h"
+#include "platform/encoding/EncodedOutput.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "encoder/EncodeSettings.h"
+#include "platform/encoding/EncodeSettings.h"
 
 #include <QMetaType>
 #include <QString>

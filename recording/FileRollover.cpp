@@ -18,6 +18,23 @@ void createNextFile(const QString& base, int& counter, quint16 channels, quint16
     });
 }
 
+void createNextFile(const QString& base, int& counter, const QualityPreset& quality,
+                    const RecordFormat& format, QString& candidate)
+{
+    if (!format.encoded) {
+        createNextFile(base, counter, quality.channels, quality.bitsPerSample, quality.sampleRate,
+                       candidate);
+        return;
+    }
+    createNextFreeOutput(
+        base, counter,
+        [&](const QString& name) {
+            candidate = name;
+            createEmptyFile(name);
+        },
+        recordFormatExtension(format));
+}
+
 std::optional<Rollover> rollOver(RecordingDevice& device, Numbering& numbering)
 {
     const std::optional<RecordingDevice::FullRecording> full = device.fullRecording();

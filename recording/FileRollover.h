@@ -1,5 +1,8 @@
 #pragma once
 
+#include "recording/QualityPreset.h"
+#include "recording/RecordFormat.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -27,6 +30,11 @@ struct Rollover {
 // candidate is the last name tried; throws EFileError.
 void createNextFile(const QString& base, int& counter, quint16 channels, quint16 bitsPerSample,
                     quint32 sampleRate, QString& candidate);
+
+// Creates the next free numbered file of a recording in format: a WAV holding the quality's
+// empty-sound header, or an empty file with the format's extension for its encoder.
+void createNextFile(const QString& base, int& counter, const QualityPreset& quality,
+                    const RecordFormat& format, QString& candidate);
 
 // Device thread: when the recording's file is full, goes on in the next free numbered file.
 [[nodiscard]] std::optional<Rollover> rollOver(RecordingDevice& device, Numbering& numbering);

@@ -52,7 +52,9 @@ void MediaPlayerDevice::play()
     player_.Play();
 }
 
-void MediaPlayerDevice::startMonitoring(const QualityPreset& quality)
+namespace
+{
+WavLayout layoutOf(const QualityPreset& quality)
 {
     WavLayout format;
     format.formatTag = 1; // PCM
@@ -60,7 +62,19 @@ void MediaPlayerDevice::startMonitoring(const QualityPreset& quality)
     format.sampleRate = quality.sampleRate;
     format.bitsPerSample = quality.bitsPerSample;
     format.blockAlign = quint16(quality.channels * quality.bitsPerSample / 8);
-    player_.StartMonitoring(format);
+    return format;
+}
+} // namespace
+
+void MediaPlayerDevice::setRecordFormat(const RecordFormat& format, const QualityPreset& quality)
+{
+    if (const std::optional<EncodeSettings> settings = recordEncoding(format, quality))
+        player_.setRecordEncoding(layoutOf(quality), *settings);
+}
+
+void MediaPlayerDevice::startMonitoring(const QualityPreset& quality)
+{
+    player_.StartMonitoring(layoutOf(quality));
 }
 
 void MediaPlayerDevice::stopMonitoring()

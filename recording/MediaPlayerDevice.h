@@ -13,6 +13,7 @@ public:
 
     void open(const QString& fileName) override;
     void setRecordSource(const RecordSource& source) override;
+    void setRecordFormat(const RecordFormat& format, const QualityPreset& quality) override;
     void startRecording() override;
     void pause() override;
     void resume() override;

@@ -1,11 +1,14 @@
 #include "recording/NextFreeName.h"
+#include "recording/RecordFormat.h"
 #include "recording/WavHeader.h"
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
-QString numberedOutputName(const QString& base, int counter)
+QString numberedOutputName(const QString& base, int counter, const QString& extension)
 {
     const int slash = base.lastIndexOf(QLatin1Char('/'));
     const QString folder = base.left(slash + 1);
@@ -13,7 +16,7 @@ QString numberedOutputName(const QString& base, int counter)
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0)
         name.truncate(dot);
-    return folder + name + QString::number(counter) + QStringLiteral(".wav");
+    return folder + name + QString::number(counter) + extension;
 }
 
 bool pathTaken(const QString& path)
@@ -26,21 +29,27 @@ bool pathTaken(const QString& path)
 }
 
 QString nextFreeOutputName(const QString& base, int& counter,
-                           const std::function<bool(const QString&)>& existsAt)
+                           const std::function<bool(const QString&)>& existsAt,
+                           const QString& extension)
 {
-    QString candidate;
+    const QStringList extensions = recordFormatExtensions();
+    const auto taken = [&] {
+        return std::any_of(extensions.cbegin(), extensions.cend(), [&](const QString& e) {
+            return existsAt(numberedOutputName(base, counter, e));
+        });
+    };
     do {
         ++counter;
-        candidate = numberedOutputName(base, counter);
-    } while (existsAt(candidate));
-    return candidate;
+    } while (taken());
+    return numberedOutputName(base, counter, extension);
 }
 
 QString createNextFreeOutput(const QString& base, int& counter,
-                             const std::function<void(const QString&)>& create)
+                             const std::function<void(const QString&)>& create,
+                             const QString& extension)
 {
     for (;;) {
-        const QString name = nextFreeOutputName(base, counter, pathTaken);
+        const QString name = nextFreeOutputName(base, counter, pathTaken, extension);
         try {
             create(name);
             return name;

@@ -3,6 +3,7 @@
 #include "platform/sound/RecordSource.h"
 #include "platform/sound/WavFile.h"
 #include "recording/QualityPreset.h"
+#include "recording/RecordFormat.h"
 
 #include <QObject>
 #include <QString>
@@ -27,6 +28,13 @@ public:
 
     // What the recordings of the files opened from now on capture.
     virtual void setRecordSource(const RecordSource& source) = 0;
+    // The next open only: a file that is no WAV is recorded into through the format's encoder
+    // in the given quality.
+    virtual void setRecordFormat(const RecordFormat& format, const QualityPreset& quality)
+    {
+        Q_UNUSED(format);
+        Q_UNUSED(quality);
+    }
     virtual void open(const QString& fileName) = 0; // closes whatever is open first
     virtual void startRecording() = 0;              // records at the end of the file
     virtual void pause() = 0;

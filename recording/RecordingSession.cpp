@@ -1,5 +1,6 @@
 #include "recording/RecordingSession.h"
 #include "recording/FileRollover.h"
+#include "recording/LeftRecordings.h"
 #include "recording/RecordingDevice.h"
 #include "recording/WavHeader.h"
 
@@ -22,6 +23,7 @@ struct RecordingSession::Attempt {
     bool created = false;
     RecordSource source;
     bool completedEmpty = false; // the recording it ended had no sound: its file is gone
+    RecordFormat format;
 };
 
 RecordingSession::RecordingSession(RecordingDevice& device, SessionLimits limits)
@@ -138,7 +140,8 @@ void RecordingSession::record()
 
 void RecordingSession::startRecording()
 {
-    auto a = std::make_shared<Attempt>(Attempt{numbering(), quality_, {}, {}, {}, false, source_});
+    auto a = std::make_shared<Attempt>(
+        Attempt{numbering(), quality_, {}, {}, {}, false, source_, format_});
     // First the recording in progress is completed, which may take the disk a while...
     commands_.onDevice(
         limits_.disk,
@@ -166,10 +169,11 @@ void RecordingSession::startRecording()
                 [a](RecordingDevice& device) {
                     if (!a->preset)
                         throw EFileError("no quality is chosen");
-                    createNextFile(a->numbers.base, a->numbers.counter, a->preset->channels,
-                                   a->preset->bitsPerSample, a->preset->sampleRate, a->file);
+                    createNextFile(a->numbers.base, a->numbers.counter, *a->preset, a->format,
+                                   a->file);
                     a->created = true;
                     device.setRecordSource(a->source);
+                    device.setRecordFormat(a->format, *a->preset);
                     device.open(a->file);
                     device.startRecording();
                 },
@@ -429,6 +433,15 @@ void RecordingSession::applyMonitoring(bool reopen)
             }
         },
         [this](const DeviceOutcome&) { commands_.ended(); });
+}
+
+void RecordingSession::repairLeftRecordings(const QString& base)
+{
+    commands_.submit([this, base] {
+        commands_.onDevice(
+            limits_.disk, [base](RecordingDevice&) { ::repairLeftRecordings(base); },
+            [this](const DeviceOutcome&) { commands_.ended(); });
+    });
 }
 
 void RecordingSession::togglePlayback()

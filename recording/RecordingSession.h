@@ -2,6 +2,7 @@
 
 #include "platform/sound/RecordSource.h"
 #include "recording/QualityPreset.h"
+#include "recording/RecordFormat.h"
 #include "recording/SessionCommands.h"
 
 #include <QObject>
@@ -67,12 +68,17 @@ public:
     void setCurrentFile(const QString& fileName) { currentFile_ = fileName; }
     // What the next Record captures.
     void setRecordSource(const RecordSource& source);
+    // The format the next Record writes.
+    void setRecordFormat(const RecordFormat& format) { format_ = format; }
     // Listens to the input for the level meter while nothing records (on), or no longer (off).
     // A recording closes it for its own capture; Stop, Play and a failed Record open it again
     // while it is on; a change of quality or source reopens it.
     void setMonitoring(bool on);
     // The sound server is back after it went away: the input is opened anew while listened to.
     void monitorAgain();
+    // On the device's thread, before any later command: closes what a killed recording left
+    // open in the compressed files of the numbering base (see repairLeftRecordings).
+    void repairLeftRecordings(const QString& base);
 
     State state() const { return state_; }
     int counter() const { return counter_; }
@@ -139,6 +145,7 @@ private:
     int elapsed_ = 0;
     bool playing_ = false;
     RecordSource source_;      // what the next Record captures
+    RecordFormat format_;      // what the next Record writes
     bool monitoring_ = false;  // the input is listened to while nothing records
     SessionCommands commands_; // last: it ends before anything its commands use
 };

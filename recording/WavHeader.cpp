@@ -54,18 +54,21 @@ std::array<char, WavHeaderSize> wavHeader(quint16 channels, quint16 bitsPerSampl
     return h;
 }
 
-void createwav(quint16 channels, quint16 bitsPerSample, qint32 sampleRate, const QString& fileName)
+namespace
 {
-    const auto header = wavHeader(channels, bitsPerSample, sampleRate);
+
+// Creates fileName exclusively, holding bytes; see createwav.
+void createWith(const QString& fileName, const char* bytes, size_t size)
+{
     const QByteArray path = QFile::encodeName(fileName);
     // Exclusive and not through a final link: the name may lie in a folder others write to.
     const int fd =
         ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         raise(fileName, errno);
-    const ssize_t written = ::write(fd, header.data(), header.size());
+    const ssize_t written = size == 0 ? 0 : ::write(fd, bytes, size);
     int error = written < 0 ? errno : ENOSPC;
-    bool ok = written == ssize_t(header.size());
+    bool ok = written == ssize_t(size);
     if (::close(fd) != 0 && ok) {
         error = errno;
         ok = false;
@@ -74,6 +77,19 @@ void createwav(quint16 channels, quint16 bitsPerSample, qint32 sampleRate, const
         ::unlink(path.constData()); // ours: created a moment ago, holding no sound
         raise(fileName, error);
     }
+}
+
+} // namespace
+
+void createwav(quint16 channels, quint16 bitsPerSample, qint32 sampleRate, const QString& fileName)
+{
+    const auto header = wavHeader(channels, bitsPerSample, sampleRate);
+    createWith(fileName, header.data(), header.size());
+}
+
+void createEmptyFile(const QString& fileName)
+{
+    createWith(fileName, nullptr, 0);
 }
 
 void createwav(const QualityPreset& preset, const QString& fileName)

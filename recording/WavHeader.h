@@ -21,6 +21,9 @@ std::array<char, WavHeaderSize> wavHeader(quint16 channels, quint16 bitsPerSampl
 // written; a file it created and could not write is removed again.
 void createwav(quint16 channels, quint16 bitsPerSample, qint32 sampleRate, const QString& fileName);
 
+// Creates fileName as a new empty file, as createwav does: the file an encoder records into.
+void createEmptyFile(const QString& fileName);
+
 // Writes the header of the given preset.
 void createwav(const QualityPreset& preset, const QString& fileName);
 

@@ -81,6 +81,16 @@ void SetRecordSource(const QString& source)
     writeValue(QStringLiteral("RecordSource"), source);
 }
 
+QString GetRecordFormat()
+{
+    return readValue<QString>(QStringLiteral("RecordFormat"), QString());
+}
+
+void SetRecordFormat(const QString& format)
+{
+    writeValue(QStringLiteral("RecordFormat"), format);
+}
+
 int GetLevelMonitor()
 {
     return readInteger(QStringLiteral("LevelMonitor"));

@@ -32,6 +32,9 @@ void SetFilePath(const QString& path);
 // What a recording captures, as RecordSource::fromSetting reads it ("" for the default input).
 QString GetRecordSource();
 void SetRecordSource(const QString& source);
+// The format Record writes, as recordFormatFromSetting reads it ("" for WAV).
+QString GetRecordFormat();
+void SetRecordFormat(const QString& format);
 // Whether the level meter listens to the input while nothing records: 1 on, 0 off.
 int GetLevelMonitor();
 void SetLevelMonitor(int on);

@@ -47,6 +47,14 @@ CaptureWorker::CaptureWorker(std::unique_ptr<WavAppender> file, RecordSource sou
     listenOnly_ = false;
 }
 
+CaptureWorker::CaptureWorker(std::unique_ptr<RecordedFile> file, const WavLayout& format,
+                             RecordSource source)
+    : CaptureWorker(format, std::move(source))
+{
+    file_ = std::move(file);
+    listenOnly_ = false;
+}
+
 CaptureWorker::CaptureWorker(const WavLayout& format, RecordSource source)
     : format_(format), source_(std::move(source)), dataLimit_(0), syncTimer_(new QTimer(this)),
       drainTimer_(new QTimer(this)), listenOnly_(true)
@@ -104,7 +112,7 @@ void CaptureWorker::takeAvailable(bool rest)
         return;
     takeFromStream(rest);
     QString error = writeHeld();
-    if (error.isEmpty() && file_ && !file_->updateSizes())
+    if (error.isEmpty() && file_ && !file_->endBatch())
         error = file_->errorString();
     if (!error.isEmpty())
         abandon(error);
@@ -154,14 +162,14 @@ void CaptureWorker::syncToDisk()
 QString CaptureWorker::writeHeld()
 {
     while (file_ && !held_.isEmpty()) {
-        const qsizetype take = qMin<qsizetype>(held_.size(), file_->room());
-        if (!file_->append(held_.constData(), take))
+        const qsizetype take = qMin<qint64>(held_.size(), file_->roomLeft());
+        if (!file_->write(held_.constData(), take))
             return file_->errorString();
         if (take == held_.size())
             recycle(held_);
         else
             held_.remove(0, take);
-        if (file_->isFull())
+        if (file_->roomLeft() == 0)
             if (const QString error = completeFullFile(); !error.isEmpty())
                 return error;
     }
@@ -260,7 +268,10 @@ QString CaptureWorker::finish()
 {
     stop();
     // A failure has been reported already through failed(); only a new one is returned.
-    const QString result = failure_.isEmpty() ? save() : QString();
+    QString result = failure_.isEmpty() ? save() : QString();
+    // An encoder's file is completed even after a failure, so it holds all it took.
+    if (file_ && !file_->complete() && result.isEmpty() && failure_.isEmpty())
+        result = file_->errorString();
     file_.reset();
     fullFile_.clear();
     held_.clear();

@@ -29,6 +29,9 @@ public:
     // Listens to the source in the given format with no file: the sound passes the further
     // sinks only (the level meter before a recording).
     CaptureWorker(const WavLayout& format, RecordSource source);
+    // Captures the source in the given format into a file that is no WAV (an encoder's), which
+    // has no size limit.
+    CaptureWorker(std::unique_ptr<RecordedFile> file, const WavLayout& format, RecordSource source);
     ~CaptureWorker() override;
 
     QString start(); // starts capturing, or resumes a paused capture; returns why it cannot
@@ -69,7 +72,7 @@ private:
     void abandon(const QString& reason);
     void releaseStream();
 
-    std::unique_ptr<WavAppender> file_;
+    std::unique_ptr<RecordedFile> file_;
     WavLayout format_;
     RecordSource source_;
     quint32 dataLimit_;

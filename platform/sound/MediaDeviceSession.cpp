@@ -1,5 +1,6 @@
 #include "platform/sound/MediaDeviceSession.h"
 
+#include "platform/sound/EncoderSink.h"
 #include "platform/sound/MediaPlayer.h"
 
 namespace
@@ -30,6 +31,13 @@ MediaDeviceSession::MediaDeviceSession(const QString& fileName, bool wavOnly, qu
     }
 }
 
+MediaDeviceSession::MediaDeviceSession(const QString& fileName, const Encoding& encoding,
+                                       RecordSource source, CaptureReports reports)
+    : fileName_(fileName), encoding_(encoding), dataLimit_(0), source_(std::move(source)),
+      reports_(std::move(reports))
+{
+}
+
 MediaDeviceSession::~MediaDeviceSession()
 {
     close();
@@ -37,38 +45,64 @@ MediaDeviceSession::~MediaDeviceSession()
 
 void MediaDeviceSession::startRecording()
 {
-    if (!wav_ || !wav_->isRecordable())
+    if (!encoding_ && (!wav_ || !wav_->isRecordable()))
         raise(QStringLiteral("record into"), fileName_,
               QStringLiteral("not an 8 or 16 bit PCM mono or stereo WAV file"));
     stopPlayback();
     if (!capture_) {
-        std::unique_ptr<WavAppender> file;
-        try {
-            file = std::make_unique<WavAppender>(fileName_);
-        } catch (const EWavFormatError& e) {
-            raise(QStringLiteral("record into"), fileName_, QString::fromStdString(e.what()));
-        }
-        file->setDataLimit(dataLimit_);
+        std::unique_ptr<EncoderSink> encoded = encoding_ ? openEncoded() : nullptr;
+        std::unique_ptr<WavAppender> wav = encoding_ ? nullptr : openWav();
         capture_ = std::make_unique<DeviceThread<CaptureWorker>>("sonvelle-capture", [&] {
-            auto worker = std::make_unique<CaptureWorker>(std::move(file), source_);
-            QObject::connect(
-                worker.get(), &CaptureWorker::failed, worker.get(),
-                [handler = reports_.failed](const QString& reason, const QString& fileName) {
-                    handler(reason, fileName);
-                });
-            QObject::connect(worker.get(), &CaptureWorker::fileFull, worker.get(),
-                             [handler = reports_.fileFull] { handler(); });
-            QObject::connect(worker.get(), &CaptureWorker::dropout, worker.get(),
-                             [handler = reports_.dropout] { handler(); });
-            if (reports_.levels)
-                worker->addSink(std::make_shared<LevelSink>(wav_->channels, wav_->bitsPerSample,
-                                                            reports_.levels));
-            return worker;
+            return makeCaptureWorker(
+                encoded ? std::make_unique<CaptureWorker>(std::move(encoded), encoding_->layout,
+                                                          source_)
+                        : std::make_unique<CaptureWorker>(std::move(wav), source_));
         });
     }
     const QString error = capture_->call([w = capture_->worker()] { return w->start(); });
     if (!error.isEmpty())
         raise(QStringLiteral("record into"), fileName_, error);
+}
+
+std::unique_ptr<EncoderSink> MediaDeviceSession::openEncoded() const
+{
+    QString error;
+    std::unique_ptr<EncoderSink> file =
+        EncoderSink::open(fileName_, encoding_->layout, encoding_->settings, &error);
+    if (!file)
+        raise(QStringLiteral("record into"), fileName_, error);
+    return file;
+}
+
+std::unique_ptr<WavAppender> MediaDeviceSession::openWav() const
+{
+    std::unique_ptr<WavAppender> file;
+    try {
+        file = std::make_unique<WavAppender>(fileName_);
+    } catch (const EWavFormatError& e) {
+        raise(QStringLiteral("record into"), fileName_, QString::fromStdString(e.what()));
+    }
+    file->setDataLimit(dataLimit_);
+    return file;
+}
+
+// On the capture thread: the worker wired to the reports.
+std::unique_ptr<CaptureWorker>
+MediaDeviceSession::makeCaptureWorker(std::unique_ptr<CaptureWorker> worker) const
+{
+    const WavLayout layout = encoding_ ? encoding_->layout : *wav_;
+    QObject::connect(worker.get(), &CaptureWorker::failed, worker.get(),
+                     [handler = reports_.failed](const QString& reason, const QString& fileName) {
+                         handler(reason, fileName);
+                     });
+    QObject::connect(worker.get(), &CaptureWorker::fileFull, worker.get(),
+                     [handler = reports_.fileFull] { handler(); });
+    QObject::connect(worker.get(), &CaptureWorker::dropout, worker.get(),
+                     [handler = reports_.dropout] { handler(); });
+    if (reports_.levels)
+        worker->addSink(
+            std::make_shared<LevelSink>(layout.channels, layout.bitsPerSample, reports_.levels));
+    return worker;
 }
 
 QString MediaDeviceSession::fullFile() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/encoding/EncodeSettings.h"
 #include "platform/sound/CaptureWorker.h"
 #include "platform/sound/DeviceThread.h"
 #include "platform/sound/LevelSink.h"
@@ -15,6 +16,8 @@
 // One opened file on the sound device: recorded into (a PCM WAV) or played back (anything
 // libsndfile decodes). Capture and playback each run on a thread of their own; the methods
 // here carry commands to them and throw EMCIDeviceError when a command fails.
+class EncoderSink;
+
 class MediaDeviceSession
 {
 public:
@@ -33,6 +36,14 @@ public:
     // source: what a recording captures.
     MediaDeviceSession(const QString& fileName, bool wavOnly, quint32 dataLimit,
                        RecordSource source, CaptureReports reports);
+    // A recording into fileName, an empty file, through the encoder: the sound is captured in
+    // layout and encoded as settings say.
+    struct Encoding {
+        WavLayout layout;
+        EncodeSettings settings;
+    };
+    MediaDeviceSession(const QString& fileName, const Encoding& encoding, RecordSource source,
+                       CaptureReports reports);
     ~MediaDeviceSession(); // completes a recording
 
     void startRecording();
@@ -53,9 +64,13 @@ public:
 
 private:
     void stopPlayback();
+    std::unique_ptr<EncoderSink> openEncoded() const; // both throw as startRecording
+    std::unique_ptr<WavAppender> openWav() const;
+    std::unique_ptr<CaptureWorker> makeCaptureWorker(std::unique_ptr<CaptureWorker> worker) const;
 
     QString fileName_;
     std::optional<WavLayout> wav_;
+    std::optional<Encoding> encoding_;
     quint32 dataLimit_;
     RecordSource source_;
     CaptureReports reports_;

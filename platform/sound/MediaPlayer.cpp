@@ -61,8 +61,14 @@ void TMediaPlayer::Open()
             this, [this] { emit recordingFileFull(); }, Qt::QueuedConnection);
     };
     reports.levels = levels_;
-    session_ =
-        std::make_unique<MediaDeviceSession>(fileName_, wavOnly, dataLimit_, source_, reports);
+    const auto encoding = std::exchange(encoding_, std::nullopt);
+    if (encoding && !isWavName(fileName_))
+        session_ = std::make_unique<MediaDeviceSession>(
+            fileName_, MediaDeviceSession::Encoding{encoding->first, encoding->second}, source_,
+            reports);
+    else
+        session_ =
+            std::make_unique<MediaDeviceSession>(fileName_, wavOnly, dataLimit_, source_, reports);
 }
 
 std::optional<TMediaPlayer::FullRecording> TMediaPlayer::fullRecording() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/encoding/EncodeSettings.h"
 #include "platform/sound/DeviceError.h"
 #include "platform/sound/InputMonitor.h"
 #include "platform/sound/LevelSink.h"
@@ -11,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 // How the device is chosen: by the file's extension, or always the waveform-audio device.
 enum class TMPDeviceTypes { dtAutoSelect, dtWaveAudio };
@@ -50,6 +52,12 @@ public:
     void setFileDataLimit(quint32 bytes) { dataLimit_ = bytes; }
     // What recordings capture. Applies from the next Open.
     void setRecordSource(const RecordSource& source) { source_ = source; }
+    // The next Open only, and not on a ".wav" name: records into that file, an empty one,
+    // through the encoder, capturing in layout (see MediaDeviceSession::Encoding).
+    void setRecordEncoding(const WavLayout& layout, const EncodeSettings& settings)
+    {
+        encoding_ = {layout, settings};
+    }
 
     // A recording whose file reached the limit: that file is complete, and capture goes on
     // into memory until continueRecording names the next file.
@@ -88,6 +96,7 @@ private:
     QString fileName_;
     quint32 dataLimit_ = 0xFFFFFFFFu;
     RecordSource source_;
+    std::optional<std::pair<WavLayout, EncodeSettings>> encoding_;
     std::unique_ptr<MediaDeviceSession> session_;
     std::shared_ptr<LevelMailbox> levels_ = std::make_shared<LevelMailbox>();
     InputMonitor monitor_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sound/CaptureSink.h"
+#include "platform/sound/RecordedFile.h"
 #include "platform/sound/WavFile.h"
 
 #include <QByteArray>
@@ -11,7 +11,7 @@
 // rest of its bytes. After a failed write the file holds every whole frame that was written,
 // its sizes say so, and every further call fails with the same reason. As the first sink of a
 // capture it takes what fits, and its data goes to the disk with every sync.
-class WavAppender : public CaptureSink
+class WavAppender : public RecordedFile
 {
 public:
     // Opens fileName for appending after its data; throws EWavFormatError when the file
@@ -22,7 +22,7 @@ public:
     WavAppender(const WavAppender&) = delete;
     WavAppender& operator=(const WavAppender&) = delete;
 
-    const QString& fileName() const { return fileName_; }
+    const QString& fileName() const override { return fileName_; }
     const WavLayout& layout() const { return layout_; }
     quint32 dataSize() const { return layout_.dataSize; }
     bool failed() const { return !error_.isEmpty(); }
@@ -39,7 +39,8 @@ public:
     // Whole frames written, the rest kept; fails, writing nothing, past the room left.
     bool append(const char* bytes, qsizetype count);
     bool write(const char* data, qsizetype bytes) override { return append(data, bytes); }
-    bool updateSizes();   // writes both size fields; fails once the file is deleted or replaced
+    bool updateSizes(); // writes both size fields; fails once the file is deleted or replaced
+    bool endBatch() override { return updateSizes(); }
     bool sync() override; // updateSizes, then the data and sizes to the disk (fdatasync)
 
 private:

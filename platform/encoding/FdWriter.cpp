@@ -1,4 +1,4 @@
-#include "encoder/FdWriter.h"
+#include "platform/encoding/FdWriter.h"
 
 #include <cerrno>
 #include <cstring>

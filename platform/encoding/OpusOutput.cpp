@@ -1,5 +1,5 @@
-#include "encoder/OpusOutput.h"
-#include "encoder/FdWriter.h"
+#include "platform/encoding/OpusOutput.h"
+#include "platform/encoding/FdWriter.h"
 
 #include <opusenc.h>
 
@@ -7,6 +7,9 @@
 
 namespace
 {
+
+// In 48 kHz samples: 50 ms, the most a page waits for the next packets of a recording.
+constexpr opus_int32 LowMuxingDelay = 2400;
 
 int writePage(void* user, const unsigned char* data, opus_int32 size)
 {
@@ -53,6 +56,10 @@ public:
             return false;
         }
         code = ope_encoder_ctl(encoder_, OPUS_SET_BITRATE(settings.quality * 1000));
+        if (code == OPE_OK && settings.lowDelay)
+            code = ope_encoder_ctl(encoder_, OPE_SET_DECISION_DELAY(0));
+        if (code == OPE_OK && settings.lowDelay)
+            code = ope_encoder_ctl(encoder_, OPE_SET_MUXING_DELAY(LowMuxingDelay));
         if (code != OPE_OK) {
             *error = QStringLiteral("编码器不接受这个质量设置：") + opusReason(code);
             return false;

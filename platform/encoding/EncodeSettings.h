@@ -20,6 +20,9 @@ struct EncodeSettings {
     int quality = 192;
     // MP3 only: variable bitrate, quality 0 (best) to 9 instead of a bitrate ("V2").
     bool variableBitrate = false;
+    // A recording's: the encoder holds back as little as it can, so a killed recording loses
+    // little (Opus: no decision delay, pages at most 50 ms behind).
+    bool lowDelay = false;
 };
 
 // The formats in the order the window offers them.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "encoder/EncodeSettings.h"
+#include "platform/encoding/EncodeSettings.h"
 
 #include <QString>
 
@@ -24,8 +24,9 @@ struct SourceShape {
     int sampleFormat; // libsndfile's SF_FORMAT_SUBMASK part: FLAC keeps 8 and 16 bits as they are
 };
 
-// MP3, FLAC and Ogg Vorbis through libsndfile; Opus through libopusenc, which resamples to
-// 48 kHz itself. Null with *error when the encoder refuses the source's shape or the settings.
+// MP3 through libsndfile (LAME), FLAC through libFLAC, Ogg Vorbis through libvorbis, Opus
+// through libopusenc, which resamples to 48 kHz itself. Null with *error when the encoder refuses
+// the source's shape or the settings.
 std::unique_ptr<EncodedOutput> openEncodedOutput(int fd, const EncodeSettings& settings,
                                                  const SourceShape& source, QString* error);
 

@@ -1,4 +1,4 @@
-#include "encoder/EncodeSettings.h"
+#include "platform/encoding/EncodeSettings.h"
 
 namespace
 {

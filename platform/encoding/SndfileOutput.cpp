@@ -1,8 +1,10 @@
-// MP3, FLAC and Ogg Vorbis output through libsndfile, writing through FdWriter so a full disk
-// is seen (libsndfile's MP3 writer only logs a short write).
-#include "encoder/EncodedOutput.h"
-#include "encoder/FdWriter.h"
-#include "encoder/OpusOutput.h"
+// MP3 output through libsndfile (LAME), writing through FdWriter so a full disk is seen
+// (libsndfile's MP3 writer only logs a short write); the other formats go to their encoders.
+#include "platform/encoding/EncodedOutput.h"
+#include "platform/encoding/FdWriter.h"
+#include "platform/encoding/FlacOutput.h"
+#include "platform/encoding/OpusOutput.h"
+#include "platform/encoding/VorbisOutput.h"
 
 #include <sndfile.h>
 
@@ -42,31 +44,6 @@ sf_count_t position(void* user)
 
 SF_VIRTUAL_IO fdIo{fileLength, seekTo, readFrom, writeTo, position};
 
-int flacSubtype(int sourceSampleFormat)
-{
-    switch (sourceSampleFormat) {
-    case SF_FORMAT_PCM_S8:
-    case SF_FORMAT_PCM_U8:
-        return SF_FORMAT_PCM_S8;
-    case SF_FORMAT_PCM_16:
-        return SF_FORMAT_PCM_16;
-    default:
-        return SF_FORMAT_PCM_24;
-    }
-}
-
-int sndfileFormat(const EncodeSettings& settings, int sourceSampleFormat)
-{
-    switch (settings.format) {
-    case TargetFormat::Mp3:
-        return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
-    case TargetFormat::Flac:
-        return SF_FORMAT_FLAC | flacSubtype(sourceSampleFormat);
-    default:
-        return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-    }
-}
-
 class SndfileOutput : public EncodedOutput
 {
 public:
@@ -82,7 +59,7 @@ public:
         SF_INFO info{};
         info.samplerate = source.rate;
         info.channels = source.channels;
-        info.format = sndfileFormat(settings, source.sampleFormat);
+        info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
         file_ = sf_open_virtual(&fdIo, SFM_WRITE, &info, &writer_);
         if (!file_) {
             *error = QStringLiteral("%1 不能写入这种声音（%2 Hz，%3 声道）：%4")
@@ -116,24 +93,12 @@ public:
 private:
     bool configure(const EncodeSettings& settings, int rate)
     {
-        double level = 0;
-        switch (settings.format) {
-        case TargetFormat::Mp3: {
-            int mode =
-                settings.variableBitrate ? SF_BITRATE_MODE_VARIABLE : SF_BITRATE_MODE_CONSTANT;
-            level = settings.variableBitrate ? settings.quality / 10.0
-                                             : mp3CompressionLevel(settings.quality, rate);
-            // The level first: changing the mode re-applies it.
-            return sf_command(file_, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level) &&
-                   sf_command(file_, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
-        }
-        case TargetFormat::Flac:
-            level = settings.quality / 8.0;
-            return sf_command(file_, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
-        default:
-            level = settings.quality / 10.0;
-            return sf_command(file_, SFC_SET_VBR_ENCODING_QUALITY, &level, sizeof level);
-        }
+        int mode = settings.variableBitrate ? SF_BITRATE_MODE_VARIABLE : SF_BITRATE_MODE_CONSTANT;
+        double level = settings.variableBitrate ? settings.quality / 10.0
+                                                : mp3CompressionLevel(settings.quality, rate);
+        // The level first: changing the mode re-applies it.
+        return sf_command(file_, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level) &&
+               sf_command(file_, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
     }
 
     bool checked(bool ok, QString* error) const
@@ -175,8 +140,16 @@ double mp3CompressionLevel(int kbps, int rate)
 std::unique_ptr<EncodedOutput> openEncodedOutput(int fd, const EncodeSettings& settings,
                                                  const SourceShape& source, QString* error)
 {
-    if (settings.format == TargetFormat::Opus)
+    switch (settings.format) {
+    case TargetFormat::Opus:
         return openOpusOutput(fd, settings, source, error);
+    case TargetFormat::Flac:
+        return openFlacOutput(fd, settings, source, error);
+    case TargetFormat::Ogg:
+        return openVorbisOutput(fd, settings, source, error);
+    case TargetFormat::Mp3:
+        break;
+    }
     auto output = std::make_unique<SndfileOutput>(fd);
     if (!output->open(settings, source, error))
         return nullptr;
