@@ -6,6 +6,7 @@
 #include "platform/desktop/SleepInhibitor.h"
 #include "platform/hotkeys/GlobalHotKeys.h"
 #include "platform/hotkeys/HotKeyDecode.h"
+#include "platform/language/Translations.h"
 #include "platform/sound/MediaPlayer.h"
 #include "platform/sound/PulseSourceList.h"
 #include "recording/MediaPlayerDevice.h"
@@ -16,6 +17,8 @@
 #include "ui/ExternalPrograms.h"
 #include "ui/Tag.h"
 #include "ui/dialogs/SaveAsCommand.h"
+#include "ui/language/KeptTranslation.h"
+#include "ui/language/LanguageMenu.h"
 #include "ui/meter/LevelMeter.h"
 #include "ui/skin/ImagePanel.h"
 #include "ui/skin/SkinControls.h"
@@ -64,6 +67,7 @@ TFrmMain::TFrmMain(QWidget* parent, HotKeyBackend hotKeys) : QWidget(parent)
     buildMenu();
     setTabOrder();
     connectEvents();
+    buildAccess();
     setCaption(QStringLiteral("Vexa 录音机"));
     saveAs_ = std::make_unique<SaveAsCommand>();
     FormCreate(hotKeys);
@@ -91,6 +95,9 @@ void TFrmMain::FormCreate(HotKeyBackend hotKeys)
     const QualityPreset& quality = restoredQuality(GetQuality());
     qualityButton(quality)->setChecked(true);
     session_->setQuality(quality);
+    if (Translations::use(GetLanguage()))
+        retranslateWidgets();
+    languageMenu_->setChosen(Translations::current());
     const RecordSource source = RecordSource::fromSetting(GetRecordSource());
     recordSource_->setChosen(source);
     session_->setRecordSource(source);
@@ -267,7 +274,7 @@ void TFrmMain::LevelMonitor1Click()
 }
 void TFrmMain::Help2Click()
 {
-    ExternalPrograms::Help2Click(programDirectory());
+    ExternalPrograms::Help2Click(programDirectory(), Translations::current());
 }
 void TFrmMain::Website1Click()
 {
@@ -318,6 +325,14 @@ void TFrmMain::RecordSourcePicked(const RecordSource& source)
     SetRecordSource(source.setting());
     recordSource_->setChosen(source);
     session_->setRecordSource(source);
+}
+// Kept only once stored, like the recording source; every open window changes at once.
+void TFrmMain::LanguagePicked(const QString& code)
+{
+    SetLanguage(code);
+    if (Translations::use(code))
+        retranslateWidgets();
+    languageMenu_->setChosen(Translations::current());
 }
 void TFrmMain::About1Click()
 {

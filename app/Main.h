@@ -19,6 +19,7 @@ class PulseSourceList;
 struct RecordSource;
 class RecordSourceMenu;
 class LevelMeter;
+class LanguageMenu;
 class QAction;
 enum class HotKeyAction;
 class MediaPlayerDevice;
@@ -98,6 +99,7 @@ public slots:
     void Support1Click();
     void About1Click();
     void RecordSourcePicked(const RecordSource& source);
+    void LanguagePicked(const QString& code); // throws when storing it fails
 
     // True when no command for the sound device is under way or waiting.
     bool isSettled() const;
@@ -134,6 +136,7 @@ private:
     void qualityShown();
     void buildMenu();
     void setTabOrder();
+    void buildAccess();
     void connectEvents();
     void watchRecordings();
     void setCaption(const QString& caption);
@@ -147,6 +150,7 @@ private:
     std::unique_ptr<SleepInhibitor> sleep_;
     std::unique_ptr<RecordingNotices> notices_;
     RecordSourceMenu* recordSource_ = nullptr;
+    LanguageMenu* languageMenu_ = nullptr;
     std::unique_ptr<PulseSourceList> inputs_;
     bool centred_ = false;
 };
