@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSlider>
 
@@ -74,6 +75,7 @@ void TFrmMain::buildAccess()
     name(sPBWavOut, QT_TR_NOOP("输出音量"));
     name(sIPPlayStatus, QT_TR_NOOP("正在播放"));
     name(iRecTime, QT_TR_NOOP("录音时间"));
+    name(sMMRecorded->verticalScrollBar(), QT_TR_NOOP("已录的文件：滚动"));
     // Each quality button is described by the label beside it.
     keepTranslated(sRBHigh, "accessibleDescription", "TFrmMain", QT_TR_NOOP("CD 音质"));
     keepTranslated(sRBMid, "accessibleDescription", "TFrmMain", QT_TR_NOOP("电话音质"));

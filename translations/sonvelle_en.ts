@@ -533,6 +533,10 @@ recorder running); 2 a wrong command line.
         <source>输出音量</source>
         <translation>Output volume</translation>
     </message>
+    <message>
+        <source>已录的文件：滚动</source>
+        <translation>Recorded files: scroll</translation>
+    </message>
 </context>
 <context>
     <name>TitleButton</name>

@@ -69,10 +69,16 @@ void findUnnamed(QAccessibleInterface* node, QStringList* faults, int depth = 0)
         return;
     const QAccessible::State state = node->state();
     const QAccessibleActionInterface* actions = node->actionInterface();
-    const bool actionable = actions && !actions->actionNames().isEmpty();
+    // What a screen reader offers to act on: actions, or a value to set.
+    const QAccessible::Role role = node->role();
+    const bool actionable = (actions && !actions->actionNames().isEmpty()) ||
+                            role == QAccessible::ScrollBar || role == QAccessible::Slider ||
+                            role == QAccessible::SpinBox || role == QAccessible::ComboBox;
     if (actionable && !state.invisible && !state.disabled) {
         const QString name = node->text(QAccessible::Name);
-        const QString what = node->object() ? node->object()->objectName() : QString();
+        QString what = node->object() ? node->object()->objectName() : QString();
+        if (what.isEmpty() && node->object())
+            what = QLatin1String(node->object()->metaObject()->className());
         if (name.trimmed().isEmpty())
             faults->append(QStringLiteral("%1 (role %2) has no name").arg(what).arg(node->role()));
         if (node->role() == QAccessible::Client || node->role() == QAccessible::NoRole)

@@ -61,7 +61,7 @@ class TestE2eAtspi : public SoundAppTest
     {
         QProcess client;
         client.setProcessEnvironment(clientEnvironment());
-        client.start(QStringLiteral("python3"),
+        client.start(QStringLiteral("/usr/bin/python3"), // Debian's, where python3-pyatspi is
                      QStringList{QStringLiteral(SONVELLE_ATSPI_CLIENT)} + args);
         if (!client.waitForFinished(60000) || client.exitCode() != 0) {
             client.kill();

@@ -32,7 +32,7 @@ constexpr Control Controls[] = {
 QString markedControl(const QImage& shot)
 {
     for (const Control& c : Controls) {
-        const QRect edge = c.rect.adjusted(1, 1, -2, -2);
+        const QRect edge = c.rect.adjusted(1, 1, -1, -1); // the mark's outer line
         int marked = 0;
         for (int x = edge.left(); x <= edge.right(); ++x)
             marked += (shot.pixelColor(x, edge.top()) == MarkColour) +
