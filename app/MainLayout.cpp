@@ -41,10 +41,18 @@ void translated(QObject* target, const char* property, const char* source)
     keepTranslated(target, property, "TFrmMain", source);
 }
 
+// A control showing a text of the window.
+template <typename W>
+W* placeWithText(QWidget* parent, const char* name, QRect geometry, const char* text)
+{
+    auto* w = place<W>(parent, name, geometry);
+    translated(w, "text", text);
+    return w;
+}
+
 QPushButton* button(QWidget* parent, const char* name, QRect geometry, const char* caption)
 {
-    auto* b = place<QPushButton>(parent, name, geometry);
-    translated(b, "text", caption);
+    auto* b = placeWithText<QPushButton>(parent, name, geometry, caption);
     b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }
@@ -153,19 +161,13 @@ void TFrmMain::buildQualityGroup()
     suiGroupBox1 = place<QGroupBox>(sFrmMain, "suiGroupBox1", {16, 200, 249, 89});
     translated(suiGroupBox1, "title", QT_TR_NOOP("声音质量"));
     QWidget* g = suiGroupBox1;
-    sRBHigh = place<QRadioButton>(g, "sRBHigh", {8, 16, 65, 17});
-    translated(sRBHigh, "text", QT_TR_NOOP("高"));
-    sRBMid = place<QRadioButton>(g, "sRBMid", {8, 40, 73, 17});
-    translated(sRBMid, "text", QT_TR_NOOP("中"));
-    sRBLow = place<QRadioButton>(g, "sRBLow", {8, 64, 65, 17});
-    translated(sRBLow, "text", QT_TR_NOOP("低"));
+    sRBHigh = placeWithText<QRadioButton>(g, "sRBHigh", {8, 16, 65, 17}, QT_TR_NOOP("高"));
+    sRBMid = placeWithText<QRadioButton>(g, "sRBMid", {8, 40, 73, 17}, QT_TR_NOOP("中"));
+    sRBLow = placeWithText<QRadioButton>(g, "sRBLow", {8, 64, 65, 17}, QT_TR_NOOP("低"));
     sRBLow->setChecked(true);
-    Label1 = place<QLabel>(g, "Label1", {88, 16, 42, 13});
-    translated(Label1, "text", QT_TR_NOOP("CD 音质"));
-    Label2 = place<QLabel>(g, "Label2", {88, 40, 48, 13});
-    translated(Label2, "text", QT_TR_NOOP("电话音质"));
-    Label3 = place<QLabel>(g, "Label3", {88, 64, 72, 13});
-    translated(Label3, "text", QT_TR_NOOP("网络通话音质"));
+    Label1 = placeWithText<QLabel>(g, "Label1", {88, 16, 42, 13}, QT_TR_NOOP("CD 音质"));
+    Label2 = placeWithText<QLabel>(g, "Label2", {88, 40, 48, 13}, QT_TR_NOOP("电话音质"));
+    Label3 = placeWithText<QLabel>(g, "Label3", {88, 64, 72, 13}, QT_TR_NOOP("网络通话音质"));
     // The window's own size: inherited through the styled group they would be a pixel larger,
     // too large for their 13 px high boxes, and "CD 音质" too wide for its 42 px.
     for (QLabel* l : {Label1, Label2, Label3})
