@@ -11,6 +11,7 @@
 #include "ui/skin/SkinControls.h"
 #include "ui/skin/SkinForm.h"
 #include "ui/volume/OutputVolume.h"
+#include "ui/volume/VolumeSlider.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -178,7 +179,7 @@ void TFrmMain::buildVolumeGroup()
 {
     suiRadioGroup1 = place<QGroupBox>(sFrmMain, "suiRadioGroup1", {8, 163, 265, 32});
     translated(suiRadioGroup1, "title", QT_TR_NOOP("音量"));
-    TBWavOut = place<QSlider>(suiRadioGroup1, "TBWavOut", {0, 16, 265, 17}, Qt::Horizontal);
+    TBWavOut = place<VolumeSlider>(suiRadioGroup1, "TBWavOut", {0, 16, 265, 17}, Qt::Horizontal);
     setHint(TBWavOut, QStringLiteral("Volume Bar"));
     sPBWavOut = place<QProgressBar>(suiRadioGroup1, "sPBWavOut", {8, 12, 249, 12});
     sPBWavOut->setTextVisible(true);

@@ -209,6 +209,23 @@ private slots:
         }
     }
 
+    // The volume is read and set in percent, whatever the slider's own steps.
+    void volumeIsInPercent()
+    {
+        TFrmMain main;
+        QAccessibleInterface* volume = QAccessible::queryAccessibleInterface(main.TBWavOut);
+        QCOMPARE(volume->role(), QAccessible::Slider);
+        QAccessibleValueInterface* value = volume->valueInterface();
+        QVERIFY(value);
+        QCOMPARE(value->maximumValue().toInt(), 100);
+        value->setCurrentValue(50);
+        QCOMPARE(main.TBWavOut->value(), 128); // of 255
+        QCOMPARE(value->currentValue().toInt(), 50);
+        QCOMPARE(volume->text(QAccessible::Value), QStringLiteral("50%"));
+        value->setCurrentValue(100);
+        QCOMPARE(main.TBWavOut->value(), main.TBWavOut->maximum());
+    }
+
     void meterReadsItsLevels()
     {
         TFrmMain main;
