@@ -8,6 +8,7 @@
 #include "platform/desktop/SleepInhibitor.h"
 #include "platform/hotkeys/GlobalHotKeys.h"
 #include "platform/hotkeys/HotKeyDecode.h"
+#include "platform/language/Translations.h"
 #include "platform/sound/MediaPlayer.h"
 #include "platform/sound/PulseSourceList.h"
 #include "recording/MediaPlayerDevice.h"
@@ -19,6 +20,8 @@
 #include "ui/Tag.h"
 #include "ui/dialogs/SaveAsCommand.h"
 #include "ui/format/RecordFormatMenu.h"
+#include "ui/language/KeptTranslation.h"
+#include "ui/language/LanguageMenu.h"
 #include "ui/meter/LevelMeter.h"
 #include "ui/skin/ImagePanel.h"
 #include "ui/skin/SkinControls.h"
@@ -67,6 +70,7 @@ TFrmMain::TFrmMain(QWidget* parent, HotKeyBackend hotKeys) : QWidget(parent)
     buildMenu();
     setTabOrder();
     connectEvents();
+    buildAccess();
     setCaption(QStringLiteral("Vexa 录音机"));
     saveAs_ = std::make_unique<SaveAsCommand>();
     FormCreate(hotKeys);
@@ -98,6 +102,9 @@ void TFrmMain::FormCreate(HotKeyBackend hotKeys)
     const QualityPreset& quality = restoredQuality(GetQuality());
     qualityButton(quality)->setChecked(true);
     session_->setQuality(quality);
+    if (Translations::use(GetLanguage()))
+        retranslateWidgets();
+    languageMenu_->setChosen(Translations::current());
     const RecordSource source = RecordSource::fromSetting(GetRecordSource());
     recordSource_->setChosen(source);
     session_->setRecordSource(source);
@@ -290,7 +297,7 @@ void TFrmMain::LevelMonitor1Click()
 }
 void TFrmMain::Help2Click()
 {
-    ExternalPrograms::Help2Click(programDirectory());
+    ExternalPrograms::Help2Click(programDirectory(), Translations::current());
 }
 void TFrmMain::Website1Click()
 {
@@ -353,6 +360,14 @@ void TFrmMain::RecordFormatPicked(const RecordFormat& format)
     recordFormat_->setChosen(format);
     session_->setRecordFormat(format);
     session_->repairLeftRecordings(sEdtPath->text());
+}
+// Kept only once stored, like the recording source; every open window changes at once.
+void TFrmMain::LanguagePicked(const QString& code)
+{
+    SetLanguage(code);
+    if (Translations::use(code))
+        retranslateWidgets();
+    languageMenu_->setChosen(Translations::current());
 }
 void TFrmMain::About1Click()
 {

@@ -21,6 +21,7 @@ class RecordSourceMenu;
 class RecordFormatMenu;
 struct RecordFormat;
 class LevelMeter;
+class LanguageMenu;
 class QAction;
 enum class HotKeyAction;
 class MediaPlayerDevice;
@@ -103,6 +104,7 @@ public slots:
     void Recordings1Click(); // 文件 ▸ 录音文件...
     void RecordSourcePicked(const RecordSource& source);
     void RecordFormatPicked(const RecordFormat& format);
+    void LanguagePicked(const QString& code); // throws when storing it fails
 
     // True when no command for the sound device is under way or waiting.
     bool isSettled() const;
@@ -141,6 +143,7 @@ private:
     void qualityShown();
     void buildMenu();
     void setTabOrder();
+    void buildAccess();
     void connectEvents();
     void watchRecordings();
     void setCaption(const QString& caption);
@@ -156,6 +159,7 @@ private:
     std::unique_ptr<RecordedFiles> recordedFiles_;
     RecordSourceMenu* recordSource_ = nullptr;
     RecordFormatMenu* recordFormat_ = nullptr;
+    LanguageMenu* languageMenu_ = nullptr;
     std::unique_ptr<PulseSourceList> inputs_;
     bool centred_ = false;
 };

@@ -5,11 +5,13 @@
 #include "platform/sound/MediaPlayer.h"
 #include "recording/MediaPlayerDevice.h"
 #include "recording/RecordingSession.h"
+#include "ui/language/KeptTranslation.h"
 #include "ui/meter/LevelMeter.h"
 #include "ui/skin/ImagePanel.h"
 #include "ui/skin/SkinControls.h"
 #include "ui/skin/SkinForm.h"
 #include "ui/volume/OutputVolume.h"
+#include "ui/volume/VolumeSlider.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -34,9 +36,24 @@ W* place(QWidget* parent, const char* name, QRect geometry, Args&&... args)
     return w;
 }
 
-QPushButton* button(QWidget* parent, const char* name, QRect geometry, const QString& caption)
+// A text of the window, kept in the chosen language.
+void translated(QObject* target, const char* property, const char* source)
 {
-    auto* b = place<QPushButton>(parent, name, geometry, caption);
+    keepTranslated(target, property, "TFrmMain", source);
+}
+
+// A control showing a text of the window.
+template <typename W>
+W* placeWithText(QWidget* parent, const char* name, QRect geometry, const char* text)
+{
+    auto* w = place<W>(parent, name, geometry);
+    translated(w, "text", text);
+    return w;
+}
+
+QPushButton* button(QWidget* parent, const char* name, QRect geometry, const char* caption)
+{
+    auto* b = placeWithText<QPushButton>(parent, name, geometry, caption);
     b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }
@@ -59,16 +76,16 @@ void TFrmMain::buildControls()
     sFrmMain->setStyleSheet(macOsControlStyleSheet());
     QWidget* f = sFrmMain;
 
-    sBtnRecord = button(f, "sBtnRecord", {16, 304, 57, 23}, QStringLiteral("录音"));
+    sBtnRecord = button(f, "sBtnRecord", {16, 304, 57, 23}, QT_TR_NOOP("录音"));
     setHint(sBtnRecord, QStringLiteral("CTRL+R"));
-    sBtnPlay = button(f, "sBtnPlay", {80, 304, 57, 23}, QStringLiteral("播放"));
+    sBtnPlay = button(f, "sBtnPlay", {80, 304, 57, 23}, QT_TR_NOOP("播放"));
     sIPPlayStatus =
         place<TsuiImagePanel>(f, "sIPPlayStatus", {88, 312, 8, 8}, playIndicatorPicture());
     setHint(sIPPlayStatus, QStringLiteral("Play Status"));
-    sBtnPause = button(f, "sBtnPause", {144, 304, 57, 23}, QStringLiteral("暂停"));
+    sBtnPause = button(f, "sBtnPause", {144, 304, 57, 23}, QT_TR_NOOP("暂停"));
     setHint(sBtnPause, QStringLiteral("CTRL+P"));
     sBtnPause->setEnabled(false);
-    sBtnStop = button(f, "sBtnStop", {216, 304, 57, 23}, QStringLiteral("停止"));
+    sBtnStop = button(f, "sBtnStop", {216, 304, 57, 23}, QT_TR_NOOP("停止"));
     setHint(sBtnStop, QStringLiteral("CTRL+S"));
     sBtnStop->setEnabled(false);
 
@@ -77,7 +94,7 @@ void TFrmMain::buildControls()
 
     sEdtPath = place<QLineEdit>(f, "sEdtPath", {8, 128, 209, 25});
     setHint(sEdtPath, QStringLiteral("Current File"), true);
-    sBtnSelPath = button(f, "sBtnSelPath", {224, 128, 57, 23}, QStringLiteral("保存为..."));
+    sBtnSelPath = button(f, "sBtnSelPath", {224, 128, 57, 23}, QT_TR_NOOP("保存为..."));
     sMMRecorded = place<QPlainTextEdit>(f, "sMMRecorded", {16, 56, 193, 65});
     setHint(sMMRecorded, QStringLiteral("Recorded Files"), true);
     sMMRecorded->setReadOnly(true);
@@ -142,16 +159,16 @@ void TFrmMain::qualityShown()
 
 void TFrmMain::buildQualityGroup()
 {
-    suiGroupBox1 =
-        place<QGroupBox>(sFrmMain, "suiGroupBox1", {16, 200, 249, 89}, QStringLiteral("声音质量"));
+    suiGroupBox1 = place<QGroupBox>(sFrmMain, "suiGroupBox1", {16, 200, 249, 89});
+    translated(suiGroupBox1, "title", QT_TR_NOOP("声音质量"));
     QWidget* g = suiGroupBox1;
-    sRBHigh = place<QRadioButton>(g, "sRBHigh", {8, 16, 65, 17}, QStringLiteral("高"));
-    sRBMid = place<QRadioButton>(g, "sRBMid", {8, 40, 73, 17}, QStringLiteral("中"));
-    sRBLow = place<QRadioButton>(g, "sRBLow", {8, 64, 65, 17}, QStringLiteral("低"));
+    sRBHigh = placeWithText<QRadioButton>(g, "sRBHigh", {8, 16, 65, 17}, QT_TR_NOOP("高"));
+    sRBMid = placeWithText<QRadioButton>(g, "sRBMid", {8, 40, 73, 17}, QT_TR_NOOP("中"));
+    sRBLow = placeWithText<QRadioButton>(g, "sRBLow", {8, 64, 65, 17}, QT_TR_NOOP("低"));
     sRBLow->setChecked(true);
-    Label1 = place<QLabel>(g, "Label1", {88, 16, 42, 13}, QStringLiteral("CD 音质"));
-    Label2 = place<QLabel>(g, "Label2", {88, 40, 48, 13}, QStringLiteral("电话音质"));
-    Label3 = place<QLabel>(g, "Label3", {88, 64, 72, 13}, QStringLiteral("网络通话音质"));
+    Label1 = placeWithText<QLabel>(g, "Label1", {88, 16, 42, 13}, QT_TR_NOOP("CD 音质"));
+    Label2 = placeWithText<QLabel>(g, "Label2", {88, 40, 48, 13}, QT_TR_NOOP("电话音质"));
+    Label3 = placeWithText<QLabel>(g, "Label3", {88, 64, 72, 13}, QT_TR_NOOP("网络通话音质"));
     // The window's own size: inherited through the styled group they would be a pixel larger,
     // too large for their 13 px high boxes, and "CD 音质" too wide for its 42 px.
     for (QLabel* l : {Label1, Label2, Label3})
@@ -160,9 +177,9 @@ void TFrmMain::buildQualityGroup()
 
 void TFrmMain::buildVolumeGroup()
 {
-    suiRadioGroup1 =
-        place<QGroupBox>(sFrmMain, "suiRadioGroup1", {8, 163, 265, 32}, QStringLiteral("音量"));
-    TBWavOut = place<QSlider>(suiRadioGroup1, "TBWavOut", {0, 16, 265, 17}, Qt::Horizontal);
+    suiRadioGroup1 = place<QGroupBox>(sFrmMain, "suiRadioGroup1", {8, 163, 265, 32});
+    translated(suiRadioGroup1, "title", QT_TR_NOOP("音量"));
+    TBWavOut = place<VolumeSlider>(suiRadioGroup1, "TBWavOut", {0, 16, 265, 17}, Qt::Horizontal);
     setHint(TBWavOut, QStringLiteral("Volume Bar"));
     sPBWavOut = place<QProgressBar>(suiRadioGroup1, "sPBWavOut", {8, 12, 249, 12});
     sPBWavOut->setTextVisible(true);

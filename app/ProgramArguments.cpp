@@ -1,7 +1,14 @@
 #include "app/ProgramArguments.h"
 
+#include <QCoreApplication>
+
 namespace
 {
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("ProgramArguments", source);
+}
 
 // Qt's own options, taken by the application object: with a value, and without.
 const QStringList QtOptionsWithValue = {
@@ -39,16 +46,22 @@ ProgramArguments parseProgramArguments(const QStringList& args)
         return parsed;
     };
     bool help = false;
+    bool version = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             help = true;
             continue;
         }
+        if (arg == QLatin1String("--version")) {
+            version = true;
+            continue;
+        }
         if (arg.startsWith(QLatin1String("--"))) {
             if (const auto command = remoteCommandFromName(arg.mid(2))) {
                 if (parsed.mode == ProgramArguments::Mode::Command && parsed.command != *command)
-                    return fail(QStringLiteral("一次只能给出一个命令：%1 和 --%2")
+                    return fail(text(QT_TRANSLATE_NOOP("ProgramArguments",
+                                                       "一次只能给出一个命令：%1 和 --%2"))
                                     .arg(arg, remoteCommandName(parsed.command)));
                 parsed.mode = ProgramArguments::Mode::Command;
                 parsed.command = *command;
@@ -56,28 +69,32 @@ ProgramArguments parseProgramArguments(const QStringList& args)
             }
         }
         if (!arg.startsWith(u'-') || arg == u'-' || arg == QLatin1String("--"))
-            return fail(QStringLiteral("多余的参数“%1”").arg(arg));
+            return fail(text(QT_TRANSLATE_NOOP("ProgramArguments", "多余的参数“%1”")).arg(arg));
         bool attached = false;
         const QString name = optionName(arg, &attached);
         if (QtOptionsWithValue.contains(name)) {
             if (!attached && ++i >= args.size())
-                return fail(QStringLiteral("%1 后面缺少值").arg(arg));
+                return fail(text(QT_TRANSLATE_NOOP("ProgramArguments", "%1 后面缺少值")).arg(arg));
             continue;
         }
         if (QtFlags.contains(name) && !attached)
             continue;
-        return fail(QStringLiteral("未知选项“%1”").arg(arg));
+        return fail(text(QT_TRANSLATE_NOOP("ProgramArguments", "未知选项“%1”")).arg(arg));
     }
     if (help)
         parsed.mode = ProgramArguments::Mode::Help;
+    else if (version)
+        parsed.mode = ProgramArguments::Mode::Version;
     return parsed;
 }
 
 QString programHelpText()
 {
-    return QStringLiteral(
+    return text(QT_TRANSLATE_NOOP(
+        "ProgramArguments",
         "用法：sonvelle [Qt 选项]\n"
         "      sonvelle --record | --pause | --stop | --toggle\n"
+        "      sonvelle --help | --version\n"
         "\n"
         "不带命令时打开录音机窗口（Vexa 录音机）。\n"
         "带一个命令时，把命令交给正在运行的录音机并立即返回；命令与全局热键的作用相同，\n"
@@ -89,9 +106,15 @@ QString programHelpText()
         "  --stop     停止并保存（Ctrl+S）\n"
         "  --toggle   空闲时录音，否则停止并保存；没有录音机在运行时启动一个并开始录音\n"
         "  -h, --help 显示本说明\n"
+        "  --version  显示程序的名称和版本\n"
         "\n"
         "Qt 程序通用的选项（例如 -platform NAME）照常有效。\n"
         "\n"
         "退出状态：0 成功；1 命令没有送达录音机（--pause、--stop 时没有录音机在运行）；\n"
-        "2 命令行有误。\n");
+        "2 命令行有误。\n"));
+}
+
+QString programVersionText()
+{
+    return QStringLiteral("sonvelle " SONVELLE_VERSION "\n");
 }

@@ -1,5 +1,6 @@
 #include "app/RecordingNotices.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace
@@ -16,12 +17,12 @@ RecordingNotices::RecordingNotices(Hooks hooks, QObject* parent)
 
 void RecordingNotices::recordingSaved(const QString& fileName)
 {
-    tell(QStringLiteral("录音已保存"), fileName, {});
+    tell(QCoreApplication::translate("RecordingNotices", "录音已保存"), fileName, {});
 }
 
 void RecordingNotices::recordingFailed(const QString& fileName, const QString& reason)
 {
-    tell(QStringLiteral("录音失败"), fileName, reason);
+    tell(QCoreApplication::translate("RecordingNotices", "录音失败"), fileName, reason);
 }
 
 void RecordingNotices::tell(const QString& summary, const QString& fileName, const QString& detail)
@@ -32,8 +33,9 @@ void RecordingNotices::tell(const QString& summary, const QString& fileName, con
     if (!detail.isEmpty())
         notice.body += (notice.body.isEmpty() ? QString() : QStringLiteral("\n")) + detail;
     if (!fileName.isEmpty())
-        notice.actions = {{PlayKey, QStringLiteral("播放")},
-                          {FolderKey, QStringLiteral("打开文件夹")}};
+        notice.actions = {
+            {PlayKey, QCoreApplication::translate("RecordingNotices", "播放")},
+            {FolderKey, QCoreApplication::translate("RecordingNotices", "打开文件夹")}};
     notifier_.show(notice);
 }
 

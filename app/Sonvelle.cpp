@@ -3,6 +3,9 @@
 #include "app/ProgramArguments.h"
 #include "app/QuitSignals.h"
 #include "platform/desktop/ApplicationBus.h"
+#include "platform/language/TerminalLanguage.h"
+#include "platform/language/Translations.h"
+#include "settings/OPerateRegistry.h"
 #include "ui/ProgramIcon.h"
 #include "ui/dialogs/AboutWindow.h"
 
@@ -25,22 +28,26 @@ struct CommandOutcome {
     std::optional<int> exitStatus; // the program ends with it; unset: it starts the recorder
 };
 
-CommandOutcome sendCommand(RemoteCommand command)
+CommandOutcome sendCommand(int& argc, char** argv, RemoteCommand command)
 {
     using namespace std::chrono_literals;
     const ActionSent sent = activateRemoteAction(AppId, remoteCommandName(command), 5000ms);
     switch (sent.delivery) {
     case ActionDelivery::Delivered:
         return {0};
-    case ActionDelivery::Failed:
-        print(stderr, QStringLiteral("sonvelle: 命令没有送达录音机：%1\n").arg(sent.error));
+    case ActionDelivery::Failed: {
+        const TerminalLanguage language(argc, argv);
+        print(stderr, QCoreApplication::translate("main", "sonvelle: 命令没有送达录音机：%1\n")
+                          .arg(sent.error));
         return {1};
+    }
     case ActionDelivery::NoInstance:
         break;
     }
     if (remoteCommandStartsRecorder(command))
         return {std::nullopt};
-    print(stderr, QStringLiteral("sonvelle: 没有正在运行的录音机\n"));
+    const TerminalLanguage language(argc, argv);
+    print(stderr, QCoreApplication::translate("main", "sonvelle: 没有正在运行的录音机\n"));
     return {1};
 }
 
@@ -76,20 +83,35 @@ int main(int argc, char** argv)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    const ProgramArguments arguments = parseProgramArguments(args);
+    ProgramArguments arguments;
+    {
+        // Messages for the terminal, in its language.
+        const TerminalLanguage language(argc, argv);
+        arguments = parseProgramArguments(args);
+        switch (arguments.mode) {
+        case ProgramArguments::Mode::Help:
+            print(stdout, programHelpText());
+            return 0;
+        case ProgramArguments::Mode::Version:
+            print(stdout, programVersionText());
+            return 0;
+        case ProgramArguments::Mode::Error:
+            print(stderr, QCoreApplication::translate(
+                              "main", "sonvelle: %1\n用 sonvelle --help 查看可用的选项。\n")
+                              .arg(arguments.error));
+            return 2;
+        case ProgramArguments::Mode::Command:
+        case ProgramArguments::Mode::Window:
+            break;
+        }
+    }
     switch (arguments.mode) {
-    case ProgramArguments::Mode::Help:
-        print(stdout, programHelpText());
-        return 0;
-    case ProgramArguments::Mode::Error:
-        print(stderr, QStringLiteral("sonvelle: %1\n用 sonvelle --help 查看可用的选项。\n")
-                          .arg(arguments.error));
-        return 2;
     case ProgramArguments::Mode::Command:
-        if (const CommandOutcome outcome = sendCommand(arguments.command); outcome.exitStatus)
+        if (const CommandOutcome outcome = sendCommand(argc, argv, arguments.command);
+            outcome.exitStatus)
             return *outcome.exitStatus;
         break;
-    case ProgramArguments::Mode::Window:
+    default:
         break;
     }
 
@@ -101,6 +123,8 @@ int main(int argc, char** argv)
     TApplication::setOrganizationName(QStringLiteral("Ardentix"));
     TApplication::setDesktopFileName(AppId);
     TApplication::setWindowIcon(programIcon());
+    // The windows' language is the one chosen in 选项 ▸ 语言, whatever the desktop's.
+    (void)Translations::use(GetLanguage());
     // Exactly one recorder: the name on the session bus first, the window after it.
     ApplicationService service(AppId, remoteCommandNames());
     {

@@ -1,4 +1,5 @@
 #include "encoder/CommandLine.h"
+#include <QCoreApplication>
 
 namespace
 {
@@ -13,7 +14,7 @@ std::optional<QString> optionValue(const QStringList& args, int& i, const QStrin
     if (arg != name)
         return std::nullopt;
     if (i + 1 >= args.size()) {
-        *error = QStringLiteral("%1 后面缺少值").arg(name);
+        *error = QCoreApplication::translate("CommandLine", "%1 后面缺少值").arg(name);
         return QString();
     }
     return args[++i];
@@ -38,6 +39,9 @@ CommandLine parseCommandLine(const QStringList& args)
         } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             line.mode = CommandLine::Mode::Help;
             return line;
+        } else if (arg == QLatin1String("--version")) {
+            line.mode = CommandLine::Mode::Version;
+            return line;
         } else if (arg == QLatin1String("--window")) {
             window = true;
         } else if (auto v = optionValue(args, i, QStringLiteral("--format"), &error)) {
@@ -47,14 +51,16 @@ CommandLine parseCommandLine(const QStringList& args)
         } else if (auto v = optionValue(args, i, QStringLiteral("--output-dir"), &error)) {
             line.outputFolder = *v;
             if (v->isEmpty() && error.isEmpty())
-                error = QStringLiteral("--output-dir 需要一个文件夹");
+                error = QCoreApplication::translate("CommandLine", "--output-dir 需要一个文件夹");
         } else {
-            error = QStringLiteral("未知选项“%1”").arg(arg);
+            error = QCoreApplication::translate("CommandLine", "未知选项“%1”").arg(arg);
         }
     }
     const std::optional<TargetFormat> target = formatFromKey(format);
     if (error.isEmpty() && !target)
-        error = QStringLiteral("未知格式“%1”：可用 mp3、flac、ogg、opus").arg(format);
+        error =
+            QCoreApplication::translate("CommandLine", "未知格式“%1”：可用 mp3、flac、ogg、opus")
+                .arg(format);
     if (error.isEmpty()) {
         const std::optional<EncodeSettings> settings =
             quality.isEmpty() ? defaultSettings(*target) : settingsFor(*target, quality, &error);
@@ -73,10 +79,12 @@ CommandLine parseCommandLine(const QStringList& args)
 
 QString helpText()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "CommandLine",
         "用法：sonvelle-encoder [--format mp3|flac|ogg|opus] [--quality Q] [--output-dir DIR] "
         "FILE...\n"
         "      sonvelle-encoder [--window] [FILE...]\n"
+        "      sonvelle-encoder --help | --version\n"
         "\n"
         "把声音文件（WAV 及 libsndfile 能读的格式）转换为 MP3、FLAC、Ogg Vorbis 或 Opus。\n"
         "给出 FILE 时不开窗口：每个文件输出一行，成功的写到标准输出（“a.wav -> a.mp3”），\n"
@@ -95,6 +103,7 @@ QString helpText()
         "  --output-dir DIR 写入文件夹 DIR（不存在时创建）；默认写在每个源文件旁边\n"
         "  --window         打开窗口，并列出给出的文件\n"
         "  -h, --help       显示本说明\n"
+        "  --version        显示程序的名称和版本\n"
         "\n"
         "输出文件名为源文件名换上新扩展名；已有同名文件时不覆盖，改用下一个空闲的编号名称\n"
         "（a.mp3 -> a1.mp3 ...）。转换先写入目标文件夹中的临时文件，完成后才改名，失败或\n"

@@ -7,8 +7,9 @@
 
 // sonvelle-encoder [--format mp3|flac|ogg|opus] [--quality Q] [--output-dir DIR] FILE...
 // sonvelle-encoder [--window] [FILE...]
+// sonvelle-encoder --help | --version
 struct CommandLine {
-    enum class Mode { Convert, Window, Help, Error };
+    enum class Mode { Convert, Window, Help, Version, Error };
     Mode mode = Mode::Window;
     EncodeSettings settings;
     QString outputFolder; // empty: beside each input
@@ -18,4 +19,4 @@ struct CommandLine {
 
 // arguments without the program's name.
 CommandLine parseCommandLine(const QStringList& arguments);
-QString helpText();
+QString helpText(); // in the language of the application object's translator

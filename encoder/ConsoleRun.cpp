@@ -3,6 +3,7 @@
 
 #include <QEventLoop>
 
+#include <QCoreApplication>
 #include <map>
 
 int runConsole(const CommandLine& line, std::FILE* out, std::FILE* err,
@@ -23,7 +24,9 @@ int runConsole(const CommandLine& line, std::FILE* out, std::FILE* err,
                 } else {
                     ++failures;
                     std::fprintf(err, "%s: %s\n", qPrintable(r.input),
-                                 qPrintable(r.cancelled ? QStringLiteral("已取消") : r.error));
+                                 qPrintable(r.cancelled
+                                                ? QCoreApplication::translate("encoder", "已取消")
+                                                : r.error));
                 }
                 std::fflush(out);
                 waiting.erase(it);

@@ -1,5 +1,6 @@
 #include "encoder/ConversionBatch.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 
@@ -25,7 +26,8 @@ void ConversionBatch::start(const QStringList& inputs)
     }
     QString folderError;
     if (!outputFolder_.isEmpty() && !QDir().mkpath(outputFolder_))
-        folderError = QStringLiteral("无法创建输出文件夹“%1”").arg(outputFolder_);
+        folderError =
+            QCoreApplication::translate("encoder", "无法创建输出文件夹“%1”").arg(outputFolder_);
     for (int index = 0; index < inputs.size(); ++index) {
         const QString input = inputs[index];
         if (!folderError.isEmpty()) {

@@ -3,6 +3,9 @@
 #include "encoder/CommandLine.h"
 #include "encoder/ConsoleRun.h"
 #include "encoder/EncoderWindow.h"
+#include "platform/language/TerminalLanguage.h"
+#include "platform/language/Translations.h"
+#include "settings/OPerateRegistry.h"
 #include "ui/ProgramIcon.h"
 
 #include <QApplication>
@@ -34,6 +37,7 @@ QStringList argumentsOf(int argc, char** argv)
 int convertWithoutWindow(int argc, char** argv, const CommandLine& line)
 {
     QCoreApplication app(argc, argv);
+    (void)Translations::use(Translations::forTerminal()); // its messages go to the terminal
     struct sigaction action {
     };
     action.sa_handler = cancelOnSignal;
@@ -50,6 +54,8 @@ int openWindow(int argc, char** argv, const CommandLine& line)
     QApplication::setOrganizationName(QStringLiteral("Ardentix"));
     QApplication::setDesktopFileName(QStringLiteral("com.ardentix.Sonvelle"));
     QApplication::setWindowIcon(programIcon());
+    // In the recorder's language, as chosen in its 选项 ▸ 语言.
+    (void)Translations::use(GetLanguage());
     EncoderWindow window;
     window.setSettings(line.settings);
     window.setOutputFolder(line.outputFolder);
@@ -65,18 +71,33 @@ int main(int argc, char** argv)
     // A file size limit (ulimit -f) fails the write with EFBIG, reported and cleaned up like a
     // full disk, instead of killing the program with its temporary file left behind.
     std::signal(SIGXFSZ, SIG_IGN);
-    const CommandLine line = parseCommandLine(argumentsOf(argc, argv));
+    CommandLine line;
+    {
+        const TerminalLanguage language(argc, argv);
+        line = parseCommandLine(argumentsOf(argc, argv));
+        switch (line.mode) {
+        case CommandLine::Mode::Help:
+            std::fputs(helpText().toLocal8Bit().constData(), stdout);
+            return 0;
+        case CommandLine::Mode::Version:
+            std::fputs("sonvelle-encoder " SONVELLE_VERSION "\n", stdout);
+            return 0;
+        case CommandLine::Mode::Error:
+            std::fputs(QCoreApplication::translate(
+                           "main", "sonvelle-encoder: %1\n用法见 sonvelle-encoder --help\n")
+                           .arg(line.error)
+                           .toLocal8Bit()
+                           .constData(),
+                       stderr);
+            return 2;
+        default:
+            break;
+        }
+    }
     switch (line.mode) {
-    case CommandLine::Mode::Help:
-        std::fputs(qPrintable(helpText()), stdout);
-        return 0;
-    case CommandLine::Mode::Error:
-        std::fprintf(stderr, "sonvelle-encoder: %s\n用法见 sonvelle-encoder --help\n",
-                     qPrintable(line.error));
-        return 2;
     case CommandLine::Mode::Convert:
         return convertWithoutWindow(argc, argv, line);
-    case CommandLine::Mode::Window:
+    default:
         break;
     }
     return openWindow(argc, argv, line);

@@ -34,11 +34,10 @@ QStringList localFiles(const QMimeData* mime)
 
 EncoderWindow::EncoderWindow(QWidget* parent)
     : QWidget(parent), list_(new FileTable), format_(new FormatPicker),
-      summary_(
-          named<QLabel>("summary", QStringLiteral("添加文件或把文件拖到窗口上，然后开始转换。")))
+      summary_(named<QLabel>("summary", tr("添加文件或把文件拖到窗口上，然后开始转换。")))
 {
     setObjectName(QStringLiteral("EncoderWindow"));
-    setWindowTitle(QStringLiteral("Sonvelle 编码器"));
+    setWindowTitle(tr("Sonvelle 编码器"));
     setAcceptDrops(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
@@ -59,9 +58,9 @@ QWidget* EncoderWindow::buildListButtons()
 {
     auto* row = new QWidget;
     QHBoxLayout* layout = rowIn(row);
-    auto* add = named<QPushButton>("addFiles", QStringLiteral("添加文件…"));
-    auto* remove = named<QPushButton>("removeFiles", QStringLiteral("移除所选"));
-    auto* clear = named<QPushButton>("clearFiles", QStringLiteral("清空列表"));
+    auto* add = named<QPushButton>("addFiles", tr("添加文件…"));
+    auto* remove = named<QPushButton>("removeFiles", tr("移除所选"));
+    auto* clear = named<QPushButton>("clearFiles", tr("清空列表"));
     connect(add, &QPushButton::clicked, this, &EncoderWindow::chooseFiles);
     connect(remove, &QPushButton::clicked, this, [this] {
         list_->removeSelected();
@@ -83,11 +82,12 @@ QWidget* EncoderWindow::buildOutputRow()
 {
     auto* row = new QWidget;
     QHBoxLayout* layout = rowIn(row);
-    besideInput_ = named<QRadioButton>("besideInput", QStringLiteral("写在源文件旁边"));
-    inFolder_ = named<QRadioButton>("inFolder", QStringLiteral("写入文件夹："));
+    besideInput_ = named<QRadioButton>("besideInput", tr("写在源文件旁边"));
+    inFolder_ = named<QRadioButton>("inFolder", tr("写入文件夹："));
     besideInput_->setChecked(true);
     folder_ = named<QLineEdit>("folder");
-    auto* browse = named<QPushButton>("chooseFolder", QStringLiteral("浏览…"));
+    folder_->setAccessibleName(tr("输出文件夹"));
+    auto* browse = named<QPushButton>("chooseFolder", tr("浏览…"));
     connect(browse, &QPushButton::clicked, this, &EncoderWindow::chooseFolder);
     connect(folder_, &QLineEdit::textEdited, this, [this] { inFolder_->setChecked(true); });
     layout->addWidget(besideInput_);
@@ -105,11 +105,13 @@ QWidget* EncoderWindow::buildProgressRow()
     overall_ = named<QProgressBar>("overall");
     overall_->setRange(0, progressSteps);
     overall_->setValue(0);
-    start_ = named<QPushButton>("start", QStringLiteral("开始转换"));
-    cancel_ = named<QPushButton>("cancel", QStringLiteral("取消"));
+    start_ = named<QPushButton>("start", tr("开始转换"));
+    cancel_ = named<QPushButton>("cancel", tr("取消"));
     connect(start_, &QPushButton::clicked, this, &EncoderWindow::startConversion);
     connect(cancel_, &QPushButton::clicked, this, &EncoderWindow::cancelConversion);
-    layout->addWidget(new QLabel(QStringLiteral("总进度：")));
+    auto* overallLabel = new QLabel(tr("总进度："));
+    overallLabel->setBuddy(overall_); // names the bar for screen readers
+    layout->addWidget(overallLabel);
     layout->addWidget(overall_, 1);
     layout->addWidget(start_);
     layout->addWidget(cancel_);
@@ -152,15 +154,15 @@ QString EncoderWindow::outputFolder() const
 
 void EncoderWindow::chooseFiles()
 {
-    addFiles(QFileDialog::getOpenFileNames(this, QStringLiteral("选择要转换的文件"), QString(),
-                                           QStringLiteral("声音文件 (*.wav *.flac *.ogg *.aif "
-                                                          "*.aiff *.au *.mp3);;所有文件 (*)")));
+    addFiles(QFileDialog::getOpenFileNames(this, tr("选择要转换的文件"), QString(),
+                                           tr("声音文件 (*.wav *.flac *.ogg *.aif "
+                                              "*.aiff *.au *.mp3);;所有文件 (*)")));
 }
 
 void EncoderWindow::chooseFolder()
 {
     const QString folder =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("选择输出文件夹"), folder_->text());
+        QFileDialog::getExistingDirectory(this, tr("选择输出文件夹"), folder_->text());
     if (!folder.isEmpty())
         setOutputFolder(folder);
 }
@@ -182,18 +184,18 @@ void EncoderWindow::startConversion()
     if (converting() || list_->rowCount() == 0)
         return;
     if (inFolder_->isChecked() && outputFolder().isEmpty()) {
-        summary_->setText(QStringLiteral("请选择输出文件夹。"));
+        summary_->setText(tr("请选择输出文件夹。"));
         return;
     }
     const QStringList inputs = files();
     fractions_ = QList<double>(inputs.size(), 0.0);
     succeeded_ = failed_ = 0;
     for (int row = 0; row < inputs.size(); ++row) {
-        list_->setStatus(row, QStringLiteral("转换中"));
+        list_->setStatus(row, tr("转换中"));
         list_->setProgress(row, 0);
     }
     overall_->setValue(0);
-    summary_->setText(QStringLiteral("正在转换 %1 个文件…").arg(inputs.size()));
+    summary_->setText(tr("正在转换 %1 个文件…").arg(inputs.size()));
     batch_ = std::make_unique<ConversionBatch>(settings(), outputFolder());
     connect(batch_.get(), &ConversionBatch::progress, this, &EncoderWindow::showProgress);
     connect(batch_.get(), &ConversionBatch::fileDone, this, &EncoderWindow::showResult);
@@ -231,21 +233,19 @@ void EncoderWindow::showResult(int row, const ConversionResult& result)
     showProgress(row, 1.0);
     if (result.ok()) {
         ++succeeded_;
-        list_->setStatus(row, QStringLiteral("完成：") + QFileInfo(result.output).fileName(),
-                         result.output);
+        list_->setStatus(row, tr("完成：") + QFileInfo(result.output).fileName(), result.output);
         return;
     }
     ++failed_;
     list_->setProgress(row, 0);
-    list_->setStatus(row, result.cancelled ? QStringLiteral("已取消")
-                                           : QStringLiteral("失败：") + result.error);
+    list_->setStatus(row, result.cancelled ? tr("已取消") : tr("失败：") + result.error);
 }
 
 void EncoderWindow::finish()
 {
-    QString text = QStringLiteral("完成：%1 个文件转换成功").arg(succeeded_);
+    QString text = tr("完成：%1 个文件转换成功").arg(succeeded_);
     if (failed_)
-        text += QStringLiteral("，%1 个失败或已取消").arg(failed_);
+        text += tr("，%1 个失败或已取消").arg(failed_);
     summary_->setText(text + u'。');
     overall_->setValue(progressSteps);
     batch_.release()->deleteLater();

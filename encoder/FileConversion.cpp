@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <QCoreApplication>
 #include <vector>
 
 namespace
@@ -49,9 +50,10 @@ bool encodeAll(SoundInput& input, EncodedOutput& output, const std::atomic<bool>
             progress(std::min(1.0, double(done) / double(input.frames())));
     }
     if (done < input.frames()) {
-        return fail(
-            result,
-            QStringLiteral("文件在 %1 帧后中断，头部声明 %2 帧").arg(done).arg(input.frames()));
+        return fail(result,
+                    QCoreApplication::translate("encoder", "文件在 %1 帧后中断，头部声明 %2 帧")
+                        .arg(done)
+                        .arg(input.frames()));
     }
     return output.finish(&error) || fail(result, error);
 }

@@ -12,8 +12,7 @@ constexpr int progressSteps = 1000;
 FileTable::FileTable(QWidget* parent) : QTableWidget(0, 3, parent)
 {
     setObjectName(QStringLiteral("files"));
-    setHorizontalHeaderLabels(
-        {QStringLiteral("文件"), QStringLiteral("状态"), QStringLiteral("进度")});
+    setHorizontalHeaderLabels({tr("文件"), tr("状态"), tr("进度")});
     horizontalHeader()->setSectionResizeMode(FileColumn, QHeaderView::Stretch);
     horizontalHeader()->setSectionResizeMode(StatusColumn, QHeaderView::Stretch);
     verticalHeader()->hide();
@@ -33,7 +32,7 @@ void FileTable::addFiles(const QStringList& files)
         auto* name = new QTableWidgetItem(file);
         name->setToolTip(file);
         setItem(row, FileColumn, name);
-        setItem(row, StatusColumn, new QTableWidgetItem(QStringLiteral("等待")));
+        setItem(row, StatusColumn, new QTableWidgetItem(tr("等待")));
         auto* bar = new QProgressBar;
         bar->setRange(0, progressSteps);
         setCellWidget(row, ProgressColumn, bar);

@@ -2,6 +2,7 @@
 #include "encoder/NamedWidget.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QSpinBox>
 
@@ -22,12 +23,14 @@ QualityUnit unitOf(TargetFormat format, bool variableBitrate)
 {
     switch (format) {
     case TargetFormat::Mp3:
-        return variableBitrate ? QualityUnit{QStringLiteral("V"), QStringLiteral("（0 最好）")}
-                               : QualityUnit{{}, QStringLiteral(" kbit/s")};
+        return variableBitrate
+                   ? QualityUnit{QStringLiteral("V"),
+                                 QCoreApplication::translate("FormatPicker", "（0 最好）")}
+                   : QualityUnit{{}, QStringLiteral(" kbit/s")};
     case TargetFormat::Opus:
         return {{}, QStringLiteral(" kbit/s")};
     case TargetFormat::Flac:
-        return {QStringLiteral("压缩级别 "), {}};
+        return {QCoreApplication::translate("FormatPicker", "压缩级别 "), {}};
     case TargetFormat::Ogg:
         break;
     }
@@ -42,12 +45,17 @@ FormatPicker::FormatPicker(QWidget* parent)
 {
     for (TargetFormat f : allFormats())
         format_->addItem(formatTitle(f), formatKey(f));
-    mp3Mode_->addItems({QStringLiteral("固定码率"), QStringLiteral("可变码率")});
+    mp3Mode_->addItems({tr("固定码率"), tr("可变码率")});
+    mp3Mode_->setAccessibleName(tr("码率方式"));
     QHBoxLayout* layout = rowIn(this);
-    layout->addWidget(new QLabel(QStringLiteral("格式：")));
+    auto* formatLabel = new QLabel(tr("格式："));
+    formatLabel->setBuddy(format_); // names the list for screen readers
+    layout->addWidget(formatLabel);
     layout->addWidget(format_);
     layout->addWidget(mp3Mode_);
-    layout->addWidget(new QLabel(QStringLiteral("质量：")));
+    auto* qualityLabel = new QLabel(tr("质量："));
+    qualityLabel->setBuddy(quality_);
+    layout->addWidget(qualityLabel);
     layout->addWidget(quality_);
     layout->addStretch();
     connect(format_, &QComboBox::currentIndexChanged, this, &FormatPicker::showQualityRange);

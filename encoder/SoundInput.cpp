@@ -6,6 +6,10 @@
 
 #include <sndfile.h>
 
+#include <QCoreApplication>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -53,18 +57,18 @@ std::unique_ptr<SoundInput> SoundInput::open(const QString& path, QString* error
 {
     const QFileInfo info(path);
     if (!info.exists()) {
-        *error = QStringLiteral("文件不存在");
+        *error = QCoreApplication::translate("encoder", "文件不存在");
         return nullptr;
     }
     if (info.isDir()) {
-        *error = QStringLiteral("这是文件夹，不是声音文件");
+        *error = QCoreApplication::translate("encoder", "这是文件夹，不是声音文件");
         return nullptr;
     }
     // Never waits: a FIFO, device or socket is refused before anything reads it.
     QString reason;
     FileDescriptor opened = openRegularFile(path, false, &reason);
     if (!opened.isValid()) {
-        *error = QStringLiteral("无法读取：") + reason;
+        *error = QCoreApplication::translate("encoder", "无法读取：") + reason;
         return nullptr;
     }
     const int fd = opened.release();
@@ -73,17 +77,18 @@ std::unique_ptr<SoundInput> SoundInput::open(const QString& path, QString* error
     if (!file) {
         const QString reason = QString::fromUtf8(sf_strerror(nullptr));
         ::close(fd);
-        *error = QStringLiteral("不是可识别的声音文件（%1）").arg(reason);
+        *error = QCoreApplication::translate("encoder", "不是可识别的声音文件（%1）").arg(reason);
         return nullptr;
     }
     auto input = std::unique_ptr<SoundInput>(
         new SoundInput(file, sf.samplerate, sf.channels, sf.frames, sf.format & SF_FORMAT_SUBMASK));
     if (const int64_t missing = wavBytesMissing(path)) {
-        *error = QStringLiteral("文件被截断：缺少 %1 字节声音数据").arg(missing);
+        *error =
+            QCoreApplication::translate("encoder", "文件被截断：缺少 %1 字节声音数据").arg(missing);
         return nullptr;
     }
     if (sf.frames <= 0) {
-        *error = QStringLiteral("文件中没有声音");
+        *error = QCoreApplication::translate("encoder", "文件中没有声音");
         return nullptr;
     }
     return input;
@@ -103,7 +108,8 @@ int64_t SoundInput::read(int32_t* samples, int64_t frames, QString* error)
 {
     const sf_count_t got = sf_readf_int(file_, samples, frames);
     if (sf_error(file_) != SF_ERR_NO_ERROR) {
-        *error = QStringLiteral("读取失败：") + QString::fromUtf8(sf_strerror(file_));
+        *error = QCoreApplication::translate("encoder", "读取失败：") +
+                 QString::fromUtf8(sf_strerror(file_));
         return -1;
     }
     return got;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -68,12 +69,12 @@ std::unique_ptr<TemporaryOutput> TemporaryOutput::create(const QString& target, 
         if (fd >= 0)
             return std::unique_ptr<TemporaryOutput>(new TemporaryOutput(target, path, fd));
         if (errno != EEXIST) {
-            *error =
-                QStringLiteral("无法在“%1”中创建文件：%2").arg(info.path(), systemReason(errno));
+            *error = QCoreApplication::translate("encoder", "无法在“%1”中创建文件：%2")
+                         .arg(info.path(), systemReason(errno));
             return nullptr;
         }
     }
-    *error = QStringLiteral("无法在“%1”中创建临时文件").arg(info.path());
+    *error = QCoreApplication::translate("encoder", "无法在“%1”中创建临时文件").arg(info.path());
     return nullptr;
 }
 
@@ -94,7 +95,7 @@ QString TemporaryOutput::commit(QString* error)
 {
     if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
         fd_ = -1;
-        *error = QStringLiteral("写入失败：") + systemReason(errno);
+        *error = QCoreApplication::translate("encoder", "写入失败：") + systemReason(errno);
         return {};
     }
     fd_ = -1;
@@ -105,13 +106,14 @@ QString TemporaryOutput::commit(QString* error)
         if (failure == EEXIST)
             continue;
         if (failure != 0) {
-            *error = QStringLiteral("无法命名为“%1”：%2").arg(name, systemReason(failure));
+            *error = QCoreApplication::translate("encoder", "无法命名为“%1”：%2")
+                         .arg(name, systemReason(failure));
             return {};
         }
         path_.clear();
         syncFolder(name);
         return name;
     }
-    *error = QStringLiteral("“%1”及其编号名称都已存在").arg(target_);
+    *error = QCoreApplication::translate("encoder", "“%1”及其编号名称都已存在").arg(target_);
     return {};
 }

@@ -100,3 +100,13 @@ void SetLevelMonitor(int on)
 {
     writeValue(QStringLiteral("LevelMonitor"), quint32(on));
 }
+
+QString GetLanguage()
+{
+    return readValue<QString>(QStringLiteral("Language"), QString());
+}
+
+void SetLanguage(const QString& language)
+{
+    writeValue(QStringLiteral("Language"), language);
+}

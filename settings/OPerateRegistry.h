@@ -38,3 +38,6 @@ void SetRecordFormat(const QString& format);
 // Whether the level meter listens to the input while nothing records: 1 on, 0 off.
 int GetLevelMonitor();
 void SetLevelMonitor(int on);
+// The language of the window's texts: "" or "zh_CN" Chinese (the default), "en" English.
+QString GetLanguage();
+void SetLanguage(const QString& language);

@@ -146,9 +146,9 @@ std::optional<Command> soundSettingsCommand()
     return std::nullopt;
 }
 
-void Help2Click(const QString& programDirectory)
+void Help2Click(const QString& programDirectory, const QString& language)
 {
-    if (const std::optional<QUrl> url = helpUrl(programDirectory, helpLanguage(QLocale::system())))
+    if (const std::optional<QUrl> url = helpUrl(programDirectory, language))
         QDesktopServices::openUrl(*url);
 }
 

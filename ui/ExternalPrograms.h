@@ -37,9 +37,9 @@ QUrl supportMailUrl();
 // The first installed of the desktops' sound settings panels, nothing when none is.
 std::optional<Command> soundSettingsCommand();
 
-// Opens the help (helpUrl, in the language of the system's locale) with the desktop's opener;
-// does nothing when there is none.
-void Help2Click(const QString& programDirectory);
+// Opens the help (helpUrl, in the window's language: "zh_CN" or "en") with the desktop's
+// opener; does nothing when there is none.
+void Help2Click(const QString& programDirectory, const QString& language);
 // Starts encoderCommand's program, without a shell.
 void WavMp31Click(const QString& programDirectory, const QStringList& recordings);
 // Starts the desktop's sound settings.

@@ -1,5 +1,7 @@
 #include "platform/encoding/EncodeSettings.h"
 
+#include <QCoreApplication>
+
 namespace
 {
 
@@ -87,13 +89,15 @@ std::optional<EncodeSettings> settingsFor(TargetFormat format, const QString& qu
     bool ok = false;
     settings.quality = number.toInt(&ok);
     if (!ok || settings.quality < range.minimum || settings.quality > range.maximum) {
-        *error =
-            QStringLiteral("%1 的质量应为 %2 到 %3 之间的整数%4，而不是“%5”")
-                .arg(formatTitle(format))
-                .arg(range.minimum)
-                .arg(range.maximum)
-                .arg(format == TargetFormat::Mp3 ? QStringLiteral("（或 V0 到 V9）") : QString(),
-                     quality);
+        *error = QCoreApplication::translate("encoder",
+                                             "%1 的质量应为 %2 到 %3 之间的整数%4，而不是“%5”")
+                     .arg(formatTitle(format))
+                     .arg(range.minimum)
+                     .arg(range.maximum)
+                     .arg(format == TargetFormat::Mp3
+                              ? QCoreApplication::translate("encoder", "（或 V0 到 V9）")
+                              : QString(),
+                          quality);
         return std::nullopt;
     }
     return settings;

@@ -1,5 +1,6 @@
 #include "platform/encoding/FdWriter.h"
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -23,5 +24,6 @@ bool FdWriter::write(const void* data, int64_t size)
 
 QString FdWriter::failure() const
 {
-    return QStringLiteral("写入失败：") + QString::fromLocal8Bit(std::strerror(error_));
+    return QCoreApplication::translate("encoder", "写入失败：") +
+           QString::fromLocal8Bit(std::strerror(error_));
 }

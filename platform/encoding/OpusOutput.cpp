@@ -3,6 +3,7 @@
 
 #include <opusenc.h>
 
+#include <QCoreApplication>
 #include <vector>
 
 namespace
@@ -49,7 +50,8 @@ public:
                                                     channels_, channels_ > 2 ? 1 : 0, &code);
         }
         if (!encoder_) {
-            *error = QStringLiteral("Opus 不能写入这种声音（%1 Hz，%2 声道）：%3")
+            *error = QCoreApplication::translate("encoder",
+                                                 "Opus 不能写入这种声音（%1 Hz，%2 声道）：%3")
                          .arg(rate)
                          .arg(channels_)
                          .arg(opusReason(code));
@@ -61,7 +63,8 @@ public:
         if (code == OPE_OK && settings.lowDelay)
             code = ope_encoder_ctl(encoder_, OPE_SET_MUXING_DELAY(LowMuxingDelay));
         if (code != OPE_OK) {
-            *error = QStringLiteral("编码器不接受这个质量设置：") + opusReason(code);
+            *error = QCoreApplication::translate("encoder", "编码器不接受这个质量设置：") +
+                     opusReason(code);
             return false;
         }
         return true;
@@ -84,7 +87,7 @@ private:
         if (writer_.failed())
             *error = writer_.failure();
         else if (code != OPE_OK)
-            *error = QStringLiteral("编码失败：") + opusReason(code);
+            *error = QCoreApplication::translate("encoder", "编码失败：") + opusReason(code);
         return code == OPE_OK && !writer_.failed();
     }
 

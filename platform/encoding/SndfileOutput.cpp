@@ -8,6 +8,7 @@
 
 #include <sndfile.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,15 +63,16 @@ public:
         info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
         file_ = sf_open_virtual(&fdIo, SFM_WRITE, &info, &writer_);
         if (!file_) {
-            *error = QStringLiteral("%1 不能写入这种声音（%2 Hz，%3 声道）：%4")
-                         .arg(formatTitle(settings.format))
-                         .arg(source.rate)
-                         .arg(source.channels)
-                         .arg(QString::fromUtf8(sf_strerror(nullptr)));
+            *error =
+                QCoreApplication::translate("encoder", "%1 不能写入这种声音（%2 Hz，%3 声道）：%4")
+                    .arg(formatTitle(settings.format))
+                    .arg(source.rate)
+                    .arg(source.channels)
+                    .arg(QString::fromUtf8(sf_strerror(nullptr)));
             return false;
         }
         if (!configure(settings, source.rate)) {
-            *error = QStringLiteral("编码器不接受这个质量设置：") +
+            *error = QCoreApplication::translate("encoder", "编码器不接受这个质量设置：") +
                      QString::fromUtf8(sf_strerror(file_));
             return false;
         }
@@ -106,7 +108,8 @@ private:
         if (writer_.failed())
             *error = writer_.failure();
         else if (!ok)
-            *error = QStringLiteral("编码失败：") + QString::fromUtf8(sf_strerror(file_));
+            *error = QCoreApplication::translate("encoder", "编码失败：") +
+                     QString::fromUtf8(sf_strerror(file_));
         return ok && !writer_.failed();
     }
 

@@ -2,6 +2,7 @@
 #include "platform/hotkeys/GlobalHotKeys.h"
 #include "platform/hotkeys/HotKeyDecode.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -57,9 +58,9 @@ struct ShortcutText {
     const char* description;
 };
 constexpr ShortcutText ShortcutTexts[] = {
-    {HotKeyAction::Record, "record", "开始录音"},
-    {HotKeyAction::Pause, "pause", "暂停或继续录音"},
-    {HotKeyAction::Stop, "stop", "停止录音并保存"},
+    {HotKeyAction::Record, "record", QT_TRANSLATE_NOOP("GlobalHotKeys", "开始录音")},
+    {HotKeyAction::Pause, "pause", QT_TRANSLATE_NOOP("GlobalHotKeys", "暂停或继续录音")},
+    {HotKeyAction::Stop, "stop", QT_TRANSLATE_NOOP("GlobalHotKeys", "停止录音并保存")},
 };
 
 // A key held down repeats its press well within this; a longer gap is a new press.
@@ -280,7 +281,8 @@ private:
                 if (text.action != binding.action)
                     continue;
                 QVariantMap properties{
-                    {QStringLiteral("description"), QString::fromUtf8(text.description)}};
+                    {QStringLiteral("description"),
+                     QCoreApplication::translate("GlobalHotKeys", text.description)}};
                 if (auto trigger = shortcutTriggerFromHotKey(binding.modifiers, binding.virtualKey))
                     properties.insert(QStringLiteral("preferred_trigger"), *trigger);
                 list.append({QLatin1String(text.id), properties});

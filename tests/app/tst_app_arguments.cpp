@@ -33,6 +33,9 @@ private slots:
         QTest::newRow("the same twice")
             << QStringList{"--stop", "--stop"} << Mode::Command << RemoteCommand::Stop << "";
         QTest::newRow("--help") << QStringList{"--help"} << Mode::Help << R << "";
+        QTest::newRow("--version") << QStringList{"--version"} << Mode::Version << R << "";
+        QTest::newRow("--help wins over --version")
+            << QStringList{"--version", "--help"} << Mode::Help << R << "";
         QTest::newRow("-h after a command")
             << QStringList{"--record", "-h"} << Mode::Help << R << "";
         QTest::newRow("unknown option")

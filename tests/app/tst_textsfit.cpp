@@ -1,6 +1,9 @@
 // Every text of a fixed-size control, in both windows, fits the room its control gives it:
-// in the desktop's sans font and in the Chinese font the scripts install.
+// in the desktop's sans font and in the Chinese font the scripts install, in Chinese and in
+// English. The controls are found by walking the windows, so new ones are covered too.
 #include "app/Main.h"
+#include "platform/language/Translations.h"
+#include "settings/OPerateRegistry.h"
 #include "tests/settings/TestHome.h"
 #include "ui/dialogs/AboutWindow.h"
 #include "ui/skin/SkinForm.h"
@@ -9,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,7 +61,12 @@ DrawnText drawnText(QWidget* c)
         (g->*(&GroupBoxOptions::initStyleOption))(&o);
         const QRect label =
             style->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, g);
-        return {g->title(), g->font(), label.intersected(g->rect())};
+        // The gap in the frame holds the title and its padding (2 px each side in the
+        // skinned controls' style sheet): the style makes the label as wide as the title's
+        // advance rounded to whole pixels, so a Latin title may reach into the padding.
+        constexpr int TitlePadding = 2;
+        return {g->title(), g->font(),
+                label.adjusted(-TitlePadding, 0, TitlePadding, 0).intersected(g->rect())};
     }
     if (auto* p = qobject_cast<QProgressBar*>(c)) {
         QStyleOptionProgressBar o;
@@ -69,6 +78,20 @@ DrawnText drawnText(QWidget* c)
     if (auto* f = qobject_cast<TsuiForm*>(c))
         return {f->caption(), f->captionFont(), f->captionRect()};
     return {};
+}
+
+// The controls of a window that show a text in a room of their own: placed by hand, not by
+// a layout that would make the room.
+QStringList fixedTextControls(QWidget& window)
+{
+    QStringList names;
+    for (QWidget* c : window.findChildren<QWidget*>()) {
+        const QWidget* parent = c->parentWidget();
+        const bool laidOut = parent && parent->layout() && parent->layout()->indexOf(c) >= 0;
+        if (!laidOut && !c->objectName().isEmpty() && !drawnText(c).text.isEmpty())
+            names << c->objectName();
+    }
+    return names;
 }
 
 } // namespace
@@ -87,10 +110,15 @@ private slots:
         desktopFont = QApplication::font();
     }
 
-    void cleanup() { QApplication::setFont(desktopFont); }
+    void cleanup()
+    {
+        QApplication::setFont(desktopFont);
+        QVERIFY(Translations::use(QString()));
+    }
 
     void textFitsItsControl_data()
     {
+        QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("family"); // empty: the desktop's sans font
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("control");
@@ -99,35 +127,41 @@ private slots:
         const char* captionsOfStop[] = {
             "Sonvelle--Sonvelle.wav  Saving...!", "Sonvelle--Sonvelle.wav  Saved!",
             "Sonvelle--Sonvelle.wav  Saved Error", "Sonvelle--Sonvelle.wav  Record Error"};
-        for (const QString& family : {QString(), QStringLiteral("Noto Sans CJK SC")}) {
-            const QString font = family.isEmpty() ? QStringLiteral("desktop sans") : family;
-            const auto row = [&](const char* window, const char* control, const char* shows = "") {
-                const QString name = font + QLatin1Char(' ') + QLatin1String(window) +
-                                     QLatin1Char(' ') + QLatin1String(control) +
-                                     (*shows ? QLatin1Char(' ') + QString::fromUtf8(shows) : "");
-                QTest::newRow(qPrintable(name))
-                    << family << QString::fromLatin1(window) << QString::fromLatin1(control)
-                    << QString::fromUtf8(shows);
-            };
-            for (const char* c :
-                 {"sBtnRecord", "sBtnPlay", "sBtnPause", "sBtnStop", "sBtnSelPath", "suiGroupBox1",
-                  "sRBHigh", "sRBMid", "sRBLow", "Label1", "Label2", "Label3", "suiRadioGroup1"})
-                row("main", c);
-            row("main", "sPBWavOut", "100");
-            row("main", "iRecTime", "Paused");
-            row("main", "iRecTime", "86400");
-            row("main", "sFrmMain");
-            for (const char* caption : captionsOfStop)
-                row("main", "sFrmMain", caption);
-            row("about", "sFrmAbout");
-            row("about", "productLabel");
-            row("about", "versionLabel");
-            row("about", "okButton");
+        QStringList mainControls, aboutControls;
+        {
+            TFrmMain main;
+            TFrmAbout about;
+            mainControls = fixedTextControls(main);
+            aboutControls = fixedTextControls(about);
         }
+        for (const QString& language : {Translations::Chinese, Translations::English})
+            for (const QString& family : {QString(), QStringLiteral("Noto Sans CJK SC")}) {
+                const QString font = family.isEmpty() ? QStringLiteral("desktop sans") : family;
+                const auto row = [&](const char* window, const QString& control,
+                                     const char* shows = "") {
+                    const QString name =
+                        language + QLatin1Char(' ') + font + QLatin1Char(' ') +
+                        QLatin1String(window) + QLatin1Char(' ') + control +
+                        (*shows ? QLatin1Char(' ') + QString::fromUtf8(shows) : "");
+                    QTest::newRow(qPrintable(name))
+                        << language << family << QString::fromLatin1(window) << control
+                        << QString::fromUtf8(shows);
+                };
+                for (const QString& c : std::as_const(mainControls))
+                    row("main", c);
+                for (const QString& c : std::as_const(aboutControls))
+                    row("about", c);
+                row("main", QStringLiteral("sPBWavOut"), "100");
+                row("main", QStringLiteral("iRecTime"), "Paused");
+                row("main", QStringLiteral("iRecTime"), "86400");
+                for (const char* caption : captionsOfStop)
+                    row("main", QStringLiteral("sFrmMain"), caption);
+            }
     }
 
     void textFitsItsControl()
     {
+        QFETCH(QString, language);
         QFETCH(QString, family);
         QFETCH(QString, window);
         QFETCH(QString, control);
@@ -140,6 +174,7 @@ private slots:
             f.setFamilies({family});
             QApplication::setFont(f);
         }
+        SetLanguage(language); // the window starts in the stored language
         TFrmMain main;
         TFrmAbout about;
         QWidget* top = window == QLatin1String("main") ? static_cast<QWidget*>(&main) : &about;

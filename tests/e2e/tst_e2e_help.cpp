@@ -2,6 +2,7 @@
 // share/sonvelle/help): F1 released in its window opens the help page with the desktop's opener.
 #include "tests/harness/AppUnderTest.h"
 #include "tests/harness/HelpPage.h"
+#include "tests/harness/SettingsFile.h"
 #include "tests/harness/XServer.h"
 
 #include <QDir>
@@ -64,8 +65,21 @@ private slots:
 
     void cleanupTestCase() { x.stop(); }
 
+    // In the window's language, whatever the desktop's.
+    void f1OpensTheInstalledHelp_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("中文") << QByteArray() << QStringLiteral("zh_CN/index.html");
+        QTest::newRow("English") << QByteArray("\"Language\"=\"en\"")
+                                 << QStringLiteral("en/index.html");
+    }
+
     void f1OpensTheInstalledHelp()
     {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, page);
+        QFile::remove(opener.filePath(QStringLiteral("log")));
         QProcessEnvironment env = x.environment();
         env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent"));
         env.insert(QStringLiteral("PATH"),
@@ -86,6 +100,7 @@ private slots:
                            prefix + QStringLiteral("share/sonvelle/help")));
         QVERIFY(writeExecutable(prefix + QStringLiteral("sonvelle"),
                                 "#!/bin/sh\nexec \"$(dirname \"$0\")/bin/sonvelle\" \"$@\"\n"));
+        QVERIFY(writeSettingsFile(app.home(), settings));
         QVERIFY(app.start());
         app.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), app.windowId()});
 
@@ -94,10 +109,8 @@ private slots:
         QCOMPARE(opened().size(), 1);
         const QUrl url(opened().constFirst());
         QVERIFY2(url.isLocalFile(), qPrintable(url.toString()));
-        const QString page = url.toLocalFile();
-        QVERIFY2(page.startsWith(prefix + QStringLiteral("share/sonvelle/help/")),
-                 qPrintable(page));
-        const QStringList faults = helpPageFaults(page);
+        QCOMPARE(url.toLocalFile(), prefix + QStringLiteral("share/sonvelle/help/") + page);
+        const QStringList faults = helpPageFaults(url.toLocalFile());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 };

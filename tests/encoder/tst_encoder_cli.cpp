@@ -66,6 +66,14 @@ class TestEncoderCli : public QObject
     }
 
 private slots:
+    // The encoder's messages follow the terminal's locale: the checks here read the Chinese.
+    void initTestCase()
+    {
+        qunsetenv("LC_ALL");
+        qunsetenv("LC_MESSAGES");
+        qputenv("LANG", "zh_CN.UTF-8");
+    }
+
     void init()
     {
         QVERIFY(dir_.isValid());

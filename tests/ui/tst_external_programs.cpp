@@ -180,10 +180,10 @@ void TestExternalPrograms::commandStartsItsProgramWithoutWaiting()
 
     switch (click) {
     case Click::Help:
-        Help2Click(programDirectory_);
+        Help2Click(programDirectory_, QStringLiteral("zh_CN"));
         break;
     case Click::HelpPage:
-        Help2Click(path("installed/bin/"));
+        Help2Click(path("installed/bin/"), QStringLiteral("en"));
         break;
     case Click::Encoder:
         WavMp31Click(programDirectory_, {"/rec/a1.wav"});
@@ -294,7 +294,7 @@ void TestExternalPrograms::missingProgramsGiveNoMessage()
     qputenv("PATH", QFile::encodeName(path("empty")));
     WavMp31Click(path("nowhere") + u'/', {"/rec/a1.wav"});
     AudioProperty1Click();
-    Help2Click(path("nowhere") + u'/');
+    Help2Click(path("nowhere") + u'/', QStringLiteral("zh_CN"));
     QVERIFY(noMessageShown());
     QVERIFY(log().isEmpty());
 }

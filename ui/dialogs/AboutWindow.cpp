@@ -1,10 +1,12 @@
 #include "ui/dialogs/AboutWindow.h"
+#include "ui/skin/FocusMark.h"
 #include "ui/skin/SkinControls.h"
 #include "ui/skin/SkinForm.h"
 #include "ui/skin/Skins.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace
 {
@@ -44,6 +46,10 @@ TFrmAbout::TFrmAbout(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     connect(okButton, &QPushButton::clicked, this, &QWidget::hide);
     connect(sFrmAbout, &TsuiForm::closeClicked, this, &QWidget::hide);
     connect(sFrmAbout, &TsuiForm::minimiseClicked, this, &QWidget::showMinimized);
+    // Escape closes it as it closes a dialog; the focused control is marked.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            &QWidget::hide);
+    new FocusMark(this);
 }
 
 void TFrmAbout::showAbout()

@@ -1,4 +1,5 @@
 #include "ui/meter/LevelMeter.h"
+#include "ui/meter/AccessibleMeter.h"
 
 #include "ui/skin/SkinForm.h"
 
@@ -34,6 +35,7 @@ LevelMeter::LevelMeter(std::shared_ptr<LevelMailbox> mailbox, QWidget* parent, C
 {
     // It paints every pixel itself: the frame under it is not painted again with it.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    AccessibleMeter::install();
     throttle_->setSingleShot(true);
     holdTimer_->setSingleShot(true);
     connect(throttle_, &QTimer::timeout, this, &LevelMeter::takePeaks);
@@ -130,8 +132,12 @@ void LevelMeter::changed(bool repaint)
         for (int c = 0; c < now.channels; ++c)
             if (now.level[c] != shown_.level[c] || now.hold[c] != shown_.hold[c])
                 dirty += barRect(c);
-        if (now.clipped != shown_.clipped)
+        if (now.clipped != shown_.clipped) {
             dirty += clipLightRect();
+            // Told to a screen reader at once; the levels it reads when it asks.
+            QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&event);
+        }
         if (now.droppedOut != shown_.droppedOut)
             dirty += dropoutLightRect();
     }

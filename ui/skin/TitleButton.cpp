@@ -1,5 +1,6 @@
 #include "ui/skin/TitleButton.h"
 
+#include <QEvent>
 #include <QPainter>
 
 TitleButton::TitleButton(Glyph glyph, QWidget* parent) : QAbstractButton(parent), glyph_(glyph)
@@ -7,6 +8,20 @@ TitleButton::TitleButton(Glyph glyph, QWidget* parent) : QAbstractButton(parent)
     setFixedSize(Size, Size);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
+    nameForScreenReaders();
+}
+
+// It shows only a glyph: a screen reader says what it does.
+void TitleButton::nameForScreenReaders()
+{
+    setAccessibleName(glyph_ == Glyph::Close ? tr("关闭") : tr("最小化"));
+}
+
+void TitleButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        nameForScreenReaders();
+    QAbstractButton::changeEvent(event);
 }
 
 void TitleButton::setColours(const QColor& glyph, const QColor& face)

@@ -16,8 +16,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void nameForScreenReaders();
+
     Glyph glyph_;
     QColor glyphColour_;
     QColor faceColour_;

@@ -1,4 +1,5 @@
 #include "ui/source/RecordSourceChoices.h"
+#include <QCoreApplication>
 
 QList<RecordSourceChoice> recordSourceChoices(const RecordSource& chosen,
                                               const QList<SoundInput>& inputs)
@@ -9,7 +10,8 @@ QList<RecordSourceChoice> recordSourceChoices(const RecordSource& chosen,
         const bool checked = source == chosen;
         choices.append({std::move(objectName), std::move(text), std::move(source), checked});
     };
-    add(QStringLiteral("RecordDefault1"), QStringLiteral("默认输入"), {});
+    add(QStringLiteral("RecordDefault1"),
+        QCoreApplication::translate("RecordSourceMenu", "默认输入"), {});
     bool chosenListed = chosen.kind != Kind::Device;
     for (qsizetype i = 0; i < inputs.size(); ++i) {
         add(QStringLiteral("RecordDevice%1").arg(i + 1), inputs[i].description,
@@ -17,9 +19,12 @@ QList<RecordSourceChoice> recordSourceChoices(const RecordSource& chosen,
         chosenListed = chosenListed || inputs[i].name == chosen.device;
     }
     if (!chosenListed)
-        add(QStringLiteral("RecordMissing1"), chosen.device + QStringLiteral("（未连接）"), chosen);
-    add(QStringLiteral("RecordSystem1"), QStringLiteral("系统声音"), {Kind::System, {}});
-    add(QStringLiteral("RecordMicSystem1"), QStringLiteral("麦克风 + 系统声音"),
+        add(QStringLiteral("RecordMissing1"),
+            chosen.device + QCoreApplication::translate("RecordSourceMenu", "（未连接）"), chosen);
+    add(QStringLiteral("RecordSystem1"),
+        QCoreApplication::translate("RecordSourceMenu", "系统声音"), {Kind::System, {}});
+    add(QStringLiteral("RecordMicSystem1"),
+        QCoreApplication::translate("RecordSourceMenu", "麦克风 + 系统声音"),
         {Kind::MicAndSystem, {}});
     return choices;
 }

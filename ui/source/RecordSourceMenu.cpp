@@ -3,12 +3,21 @@
 #include "ui/source/RecordSourceChoices.h"
 
 #include <QActionGroup>
+#include <QEvent>
 #include <QMenu>
 
 RecordSourceMenu::RecordSourceMenu(QMenu* menu)
     : QObject(menu), menu_(menu), group_(new QActionGroup(this))
 {
     rebuild();
+    menu_->installEventFilter(this);
+}
+
+bool RecordSourceMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == menu_ && event->type() == QEvent::LanguageChange)
+        rebuild();
+    return QObject::eventFilter(watched, event);
 }
 
 void RecordSourceMenu::setChosen(const RecordSource& source)

@@ -25,6 +25,9 @@ public:
 signals:
     void picked(const RecordSource& source);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override; // a new language: rebuilt
+
 private:
     void rebuild();
 
