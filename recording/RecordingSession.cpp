@@ -22,8 +22,8 @@ struct RecordingSession::Attempt {
     QString file;
     bool created = false;
     RecordSource source;
-    bool completedEmpty = false; // the recording it ended had no sound: its file is gone
     RecordFormat format;
+    bool completedEmpty = false; // the recording it ended had no sound: its file is gone
 };
 
 RecordingSession::RecordingSession(RecordingDevice& device, SessionLimits limits)
