@@ -26,8 +26,9 @@ public:
 
     explicit SourceMixer(const WavLayout& format);
 
-    // age: how long ago the newest of the stream's sound arrived, so that the lead compares
-    // the streams at one moment rather than at wherever their packets happen to end.
+    // age: how long ago the newest of the stream's sound was made (when it arrived, and how
+    // long before that the server says it was captured or will be heard), so that the lead
+    // compares the streams at one moment rather than at wherever their packets end.
     void push(Stream stream, const QByteArray& pcm, double age = 0);
     // The stream lost sound (an overflow): line the two up anew when both deliver again.
     void markGap() { realign(); }
@@ -46,6 +47,7 @@ public:
 private:
     void realign();
     void lineUp(double lead);
+    void steered(); // counts anew from here
     [[nodiscard]] QByteArray take(qsizetype frames);
 
     WavLayout format_;
@@ -56,7 +58,8 @@ private:
     QByteArray partial_[2];                 // bytes of a frame not yet complete
     bool delivered_[2] = {false, false};    // since the streams were last lined up
     bool deliveredNow_[2] = {false, false}; // since the last mix
-    qsizetype firstSinceSteering_ = 0;      // frames of the first since the last steering
+    qsizetype sinceSteering_[2] = {0, 0};   // frames of each since the last steering
     double age_[2] = {0, 0};
+    double steeredAge_[2] = {0, 0}; // the ages at the last steering
     bool aligning_ = true;
 };
