@@ -1,17 +1,18 @@
 #include "platform/sound/DriftControl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace
 {
 // How long the lead is averaged over: many packets of either stream.
-constexpr double SmoothingSeconds = 1.0;
-// The pull on the lead: a lead of 10 ms reads 0.03 % faster once the count has settled, up to
-// 0.5 % faster while it is young (FirmSeconds into it, half of that).
-constexpr double Gentle = 0.03;
+constexpr double SmoothingSeconds = 2.0;
+// The pull on the lead: a lead of 10 ms reads 0.01 % faster once the count has settled, up to
+// 0.5 % faster while it is young (the firm part falls by e every FirmSeconds counted).
+constexpr double Gentle = 0.01;
 constexpr double Firm = 0.5;
-constexpr double FirmSeconds = 3.0;
+constexpr double FirmSeconds = 2.0;
 // How much sound is counted before the count sets the clocks' ratio; before, it is 1.
 constexpr double CountingSeconds = 2.0;
 // Clocks of sound cards differ by far less; a bound keeps a wild lead from bending the pitch.
@@ -46,7 +47,7 @@ double DriftControl::update(double lead, double elapsed, double paced, double st
     elapsed = std::max(0.0, elapsed);
     smoothed_ += (lead - smoothed_) * std::min(1.0, elapsed / SmoothingSeconds);
     count(std::exchange(pending_, {elapsed, paced, steered}));
-    const double pull = Gentle + Firm * FirmSeconds / (FirmSeconds + counted_);
+    const double pull = Gentle + Firm * std::exp(-counted_ / FirmSeconds);
     ratio_ = std::clamp(clocks() + pull * smoothed_, 1 - MostCorrection, 1 + MostCorrection);
     return ratio_;
 }

@@ -30,9 +30,9 @@ void MixedCapture::takeArrived()
     if (gap_.exchange(false))
         mixer_.markGap();
     const QByteArray microphone = microphone_.readAll();
-    mixer_.push(SourceMixer::First, microphone, microphone_.secondsBehind());
+    mixer_.push(SourceMixer::First, microphone, microphone_.secondsSinceArrival());
     const QByteArray system = system_.readAll();
-    mixer_.push(SourceMixer::Second, system, system_.secondsBehind());
+    mixer_.push(SourceMixer::Second, system, system_.secondsSinceArrival());
 }
 
 QByteArray MixedCapture::readAll()

@@ -8,10 +8,8 @@
 
 // The default input and the system sound (the monitor of the default output) mixed into one
 // recording. The input's clock sets the pace; the system sound is resampled to stay aligned
-// with it (see SourceMixer). They are lined up by what each stream's latency says: a sound
-// that reaches the input as the output plays it lands at one moment in the file. The system sound's
-// stream may be moved by the server, as when the default output changes. An overflow in either
-// stream is a dropout.
+// with it (see SourceMixer). The system sound's stream may be moved by the server, as when
+// the default output changes. An overflow in either stream is a dropout.
 class MixedCapture : public CaptureInput
 {
     Q_OBJECT

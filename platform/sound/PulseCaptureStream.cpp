@@ -69,9 +69,7 @@ QString PulseCaptureStream::start()
     // input goes away: the recording ends there.
     QByteArray device;
     auto follow = PulseDefaultFollower::Target::DefaultInput;
-    // With the server's timing, so that the latency is known as sound arrives.
-    auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
-                                   PA_STREAM_AUTO_TIMING_UPDATE);
+    auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
     switch (source_.kind) {
     case RecordSource::Kind::Device:
         device = source_.device.toUtf8();
@@ -177,9 +175,5 @@ void PulseCaptureStream::onRead(pa_stream* stream, size_t, void* self)
         }
         pa_stream_drop(stream);
     }
-    pa_usec_t latency = 0;
-    int negative = 0;
-    if (pa_stream_get_latency(stream, &latency, &negative) == 0)
-        me->latency_ = (negative ? -1e-6 : 1e-6) * double(latency);
     me->arrived_ = std::chrono::steady_clock::now().time_since_epoch().count();
 }

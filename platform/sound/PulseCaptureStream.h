@@ -40,9 +40,6 @@ public:
     void setCorked(bool corked) override;
     // How long ago the newest sound arrived from the server.
     double secondsSinceArrival() const;
-    // How long ago the newest sound was made: since it arrived, plus the stream's latency
-    // then, by the server (for the monitor of an output, negative: when it will be heard).
-    double secondsBehind() const { return secondsSinceArrival() + latency_.load(); }
 
 private:
     static void onRead(pa_stream* stream, size_t bytes, void* self);
@@ -57,5 +54,4 @@ private:
     std::mutex bufferMutex_;
     QByteArray buffer_;              // in the recording's format
     std::atomic<qint64> arrived_{0}; // when sound last arrived: steady clock, ns
-    std::atomic<double> latency_{0}; // the stream's latency then, s
 };

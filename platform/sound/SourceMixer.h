@@ -26,9 +26,8 @@ public:
 
     explicit SourceMixer(const WavLayout& format);
 
-    // age: how long ago the newest of the stream's sound was made (when it arrived, and how
-    // long before that the server says it was captured or will be heard), so that the lead
-    // compares the streams at one moment rather than at wherever their packets end.
+    // age: how long ago the newest of the stream's sound arrived, so that the lead compares
+    // the streams at one moment rather than at wherever their packets happen to end.
     void push(Stream stream, const QByteArray& pcm, double age = 0);
     // The stream lost sound (an overflow): line the two up anew when both deliver again.
     void markGap() { realign(); }
