@@ -2,30 +2,11 @@
 // format, whatever blocks the server hands it in.
 #include "platform/sound/ChannelDownmix.h"
 
+#include "tests/harness/PcmBytes.h"
+
 #include <QTest>
 
 #include <initializer_list>
-
-namespace
-{
-QByteArray pcm16(std::initializer_list<int> samples)
-{
-    QByteArray bytes;
-    for (int s : samples) {
-        bytes.append(char(s & 0xff));
-        bytes.append(char((s >> 8) & 0xff));
-    }
-    return bytes;
-}
-
-QByteArray pcm8(std::initializer_list<int> samples)
-{
-    QByteArray bytes;
-    for (int s : samples)
-        bytes.append(char(s));
-    return bytes;
-}
-} // namespace
 
 class TestChannelDownmix : public QObject
 {
