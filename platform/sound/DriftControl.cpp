@@ -1,25 +1,53 @@
 #include "platform/sound/DriftControl.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace
 {
-// How long the lead is averaged over: several packets of either stream.
-constexpr double SmoothingSeconds = 0.5;
-// A lead of 10 ms reads 0.5 % faster; the integral part takes about 4 s to settle, with
-// little overshoot (close to critically damped with the smoothing).
-constexpr double Proportional = 0.5;
-constexpr double Integral = 0.06;
+// How long the lead is averaged over: many packets of either stream.
+constexpr double SmoothingSeconds = 2.0;
+// The pull on the lead: a lead of 10 ms reads 0.01 % faster once the count has settled, up to
+// 0.5 % faster while it is young (the firm part falls by e every FirmSeconds counted).
+constexpr double Gentle = 0.01;
+constexpr double Firm = 0.5;
+constexpr double FirmSeconds = 2.0;
+// How much sound is counted before the count sets the clocks' ratio; before, it is 1.
+constexpr double CountingSeconds = 2.0;
 // Clocks of sound cards differ by far less; a bound keeps a wild lead from bending the pitch.
 constexpr double MostCorrection = 0.02;
 } // namespace
 
-double DriftControl::update(double lead, double elapsed)
+double DriftControl::clocks() const
+{
+    const double spread = points_ * sumXX_ - sumX_ * sumX_;
+    if (counted_ < CountingSeconds || spread <= 0)
+        return 1;
+    return std::clamp((points_ * sumXY_ - sumX_ * sumY_) / spread, 1 - MostCorrection,
+                      1 + MostCorrection);
+}
+
+void DriftControl::count(const Measurement& measurement)
+{
+    if (measurement.elapsed <= 0)
+        return;
+    counted_ += measurement.elapsed;
+    paced_ += measurement.paced;
+    steered_ += measurement.steered;
+    points_ += 1;
+    sumX_ += paced_;
+    sumY_ += steered_;
+    sumXX_ += paced_ * paced_;
+    sumXY_ += paced_ * steered_;
+}
+
+double DriftControl::update(double lead, double elapsed, double paced, double steered)
 {
     elapsed = std::max(0.0, elapsed);
     smoothed_ += (lead - smoothed_) * std::min(1.0, elapsed / SmoothingSeconds);
-    integral_ =
-        std::clamp(integral_ + Integral * smoothed_ * elapsed, -MostCorrection, MostCorrection);
-    ratio_ = 1 + std::clamp(Proportional * smoothed_ + integral_, -MostCorrection, MostCorrection);
+    count(std::exchange(pending_, {elapsed, paced, steered}));
+    const double pull = Gentle + Firm * std::exp(-counted_ / FirmSeconds);
+    ratio_ = std::clamp(clocks() + pull * smoothed_, 1 - MostCorrection, 1 + MostCorrection);
     return ratio_;
 }

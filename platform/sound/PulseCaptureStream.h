@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sound/CaptureInput.h"
+#include "platform/sound/ChannelDownmix.h"
 #include "platform/sound/PulseConnection.h"
 #include "platform/sound/RecordSource.h"
 #include "platform/sound/WavFile.h"
@@ -17,7 +18,10 @@ struct pa_stream;
 
 // A record stream from the chosen source (see RecordSource): the default input, the monitor of
 // the default output, each following the desktop's default as it changes, or one named
-// input, which must be there when the stream starts. On a server connection of its own,
+// input, which must be there when the stream starts. A mono recording captures in the source's
+// own channel layout and mixes it down here (see ChannelDownmix), so that its level is the
+// source's on every server; a source the stream is moved to later is brought to that layout
+// by the server. On a server connection of its own,
 // so the next recording works as soon as a server is back. Samples arrive on libpulse's thread and
 // wait in a buffer until the reader takes them; a hole the server reports in the sound arrives as
 // silence of the same length, so the recording's timeline never shortens. failed and dropout are
@@ -41,14 +45,13 @@ private:
     static void onRead(pa_stream* stream, size_t bytes, void* self);
     static void onOverflow(pa_stream* stream, void* self);
 
-    [[nodiscard]] QString deviceMissing();
-
     WavLayout format_;
     RecordSource source_;
     PulseConnection connection_;
     std::unique_ptr<PulseStream> stream_; // goes before the connection ends
     std::unique_ptr<PulseDefaultFollower> follower_;
+    ChannelDownmix downmix_; // used on libpulse's thread only, once the stream runs
     std::mutex bufferMutex_;
-    QByteArray buffer_;
+    QByteArray buffer_;              // in the recording's format
     std::atomic<qint64> arrived_{0}; // when sound last arrived: steady clock, ns
 };

@@ -4,12 +4,14 @@
 
 std::unique_ptr<PulseStream> PulseStream::create(PulseConnection& connection, const char* name,
                                                  const pa_sample_spec& format, QString gone,
-                                                 LostHandler lost)
+                                                 LostHandler lost, const pa_channel_map* channels)
 {
     if (!pa_sample_spec_valid(&format))
         return nullptr;
     pa_channel_map map;
     pa_channel_map_init_extend(&map, format.channels, PA_CHANNEL_MAP_DEFAULT);
+    if (channels && pa_channel_map_compatible(channels, &format))
+        map = *channels;
     pa_stream* stream = pa_stream_new(connection.context(), name, &format, &map);
     if (!stream)
         return nullptr;

@@ -9,6 +9,7 @@
 
 struct pa_stream;
 struct pa_sample_spec;
+struct pa_channel_map;
 
 // A record or playback stream on a PulseConnection. Once it runs, its loss (the server went
 // away or dropped it, a read or write failed) is reported once, on libpulse's thread.
@@ -19,10 +20,12 @@ public:
     using LostHandler = std::function<void(const QString& reason)>;
 
     // Null when the server's library cannot make a stream of this format. `gone` is the
-    // reason reported when the stream ends on its own.
+    // reason reported when the stream ends on its own. Without a channel map the channels
+    // are the usual ones for their count.
     static std::unique_ptr<PulseStream> create(PulseConnection& connection, const char* name,
                                                const pa_sample_spec& format, QString gone,
-                                               LostHandler lost);
+                                               LostHandler lost,
+                                               const pa_channel_map* channels = nullptr);
     ~PulseStream(); // takes the lock itself
     PulseStream(const PulseStream&) = delete;
     PulseStream& operator=(const PulseStream&) = delete;

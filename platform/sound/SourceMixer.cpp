@@ -27,12 +27,11 @@ void SourceMixer::push(Stream stream, const QByteArray& pcm, double age)
         in += sampleBytes;
     }
     bytes.remove(0, frames * sampleBytes * channels_);
-    if (stream == First) {
+    if (stream == First)
         first_.append(samples.data(), frames);
-        firstSinceSteering_ += frames;
-    } else {
+    else
         second_.append(samples.data(), frames);
-    }
+    sinceSteering_[stream] += frames;
     delivered_[stream] = deliveredNow_[stream] = true;
 }
 
@@ -43,6 +42,7 @@ double SourceMixer::lead() const
 
 void SourceMixer::realign()
 {
+    control_.dropLast();
     aligning_ = true;
     delivered_[First] = delivered_[Second] = false;
 }
@@ -68,12 +68,26 @@ QByteArray SourceMixer::mix()
     } else if (aligning_ && delivered_[First] && delivered_[Second]) {
         lineUp(both ? alignedLead() : lead());
         aligning_ = false;
-        firstSinceSteering_ = 0;
+        steered();
     } else if (!aligning_ && both) {
-        control_.update(alignedLead(), double(firstSinceSteering_) / format_.sampleRate);
-        firstSinceSteering_ = 0;
+        // The frames each delivered over the same stretch of time: the first's count moved by
+        // how much more its newest sound aged than the second's.
+        const double rate = format_.sampleRate;
+        const double paced =
+            double(sinceSteering_[First]) +
+            rate * ((age_[First] - steeredAge_[First]) - (age_[Second] - steeredAge_[Second]));
+        control_.update(alignedLead(), double(sinceSteering_[First]) / rate, paced,
+                        double(sinceSteering_[Second]));
+        steered();
     }
     return take(std::min(first_.frames(), second_.available(control_.ratio())));
+}
+
+void SourceMixer::steered()
+{
+    sinceSteering_[First] = sinceSteering_[Second] = 0;
+    steeredAge_[First] = age_[First];
+    steeredAge_[Second] = age_[Second];
 }
 
 QByteArray SourceMixer::flush()

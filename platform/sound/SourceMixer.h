@@ -46,6 +46,7 @@ public:
 private:
     void realign();
     void lineUp(double lead);
+    void steered(); // counts anew from here
     [[nodiscard]] QByteArray take(qsizetype frames);
 
     WavLayout format_;
@@ -56,7 +57,8 @@ private:
     QByteArray partial_[2];                 // bytes of a frame not yet complete
     bool delivered_[2] = {false, false};    // since the streams were last lined up
     bool deliveredNow_[2] = {false, false}; // since the last mix
-    qsizetype firstSinceSteering_ = 0;      // frames of the first since the last steering
+    qsizetype sinceSteering_[2] = {0, 0};   // frames of each since the last steering
     double age_[2] = {0, 0};
+    double steeredAge_[2] = {0, 0}; // the ages at the last steering
     bool aligning_ = true;
 };

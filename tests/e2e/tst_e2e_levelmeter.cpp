@@ -154,10 +154,11 @@ private slots:
         QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
         QVERIFY2(meterShows(qRound(0.9 * LeftBar.width()), 3, false), qPrintable(meterState()));
 
-        // Another quality: the input is opened again in its format, one bar for mono.
+        // Another quality: the input is opened again in its format, one bar for mono (taken
+        // in the source's two channels and mixed down by the program).
         clickIn(*app, MidButton);
         QVERIFY(waitUntil(
-            [&] { return pulse->recordingStreams().contains(QLatin1String("s16le 1ch 22050Hz")); },
+            [&] { return pulse->recordingStreams().contains(QLatin1String("s16le 2ch 22050Hz")); },
             Deadline));
         QCOMPARE(streams(), 1);
         bars = {MonoBar};

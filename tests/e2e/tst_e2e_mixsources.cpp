@@ -17,21 +17,25 @@ namespace
 constexpr int Deadline = 20000;
 constexpr int Rate = 44100;
 constexpr int ClickFrames = 8;
+constexpr double ToneHertz = 660;
 
-// Frames of stereo 16-bit sound: a click at every multiple of `every` frames, in one channel.
-PcmGenerator clicks(double every, int channel)
+// Frames of stereo 16-bit sound: a click at every multiple of `every` frames, in one channel,
+// over a quiet tone of `hertz` (none for 0), below what counts as a click.
+PcmGenerator clicks(double every, int channel, double hertz = 0)
 {
     return [=](const PcmFormat& format, qint64 first, int frames) {
         QByteArray out(qsizetype(frames) * format.frameBytes(), '\0');
         for (int i = 0; i < frames; ++i) {
             const qint64 n = first + i;
             const qint64 click = std::llround(std::floor(double(n) / every) * every);
-            if (n - click < ClickFrames)
-                qToLittleEndian<qint16>(16000, out.data() + i * format.frameBytes() + 2 * channel);
+            const double tone = 0.09 * std::sin(2 * M_PI * hertz * double(n) / format.rate);
+            const auto value = qint16(n - click < ClickFrames ? 16000 : std::lround(32767 * tone));
+            qToLittleEndian<qint16>(value, out.data() + i * format.frameBytes() + 2 * channel);
         }
         return out;
     };
 }
+
 } // namespace
 
 class TestE2eMixSources : public SoundAppTest
@@ -119,7 +123,7 @@ private slots:
         startProgramMixing();
         feeder = std::make_unique<PcmFeeder>(pulse->fifoPath(), PcmFormat{FastRate, 2});
         QProcess paplay;
-        play(paplay, clicks(Rate, 1), Seconds + 4);
+        play(paplay, clicks(Rate, 1, ToneHertz), Seconds + 4);
         // The output's clicks reach the recording first, so every click of the input has one
         // of the output's beside it.
         QVERIFY(waitUntil([&] { return readWav(recording(1)).seconds() > 1.5; }, Deadline));
@@ -156,6 +160,24 @@ private slots:
         qInfo("%lld clicks paired; offset moved between %.2f and %.2f ms, %.2f ms at the end",
               qint64(offsets.size()), *low, *high, offsets.last());
         QVERIFY2(*high - *low < 20, qPrintable(QStringLiteral("%1 .. %2 ms").arg(*low).arg(*high)));
+
+        // The output's tone between its clicks keeps its pitch once the steering has settled
+        // (from 20 s on): 660 Hz by the output's clock, which the file, paced by the input's
+        // fast clock, holds as 660 × 44100 / 44321 Hz.
+        const double expected = ToneHertz * Rate / FastRate;
+        const QList<double> right = channelSamples(wav.data, 2, 16, 1);
+        double lowest = 1e9, highest = 0;
+        for (qint64 click : output.onsets) {
+            if (click < output.onsets.first() + 20 * Rate || click + Rate > right.size())
+                continue;
+            const double hertz = toneFrequency(right.mid(click + Rate / 20, Rate * 9 / 10), Rate);
+            lowest = std::min(lowest, hertz);
+            highest = std::max(highest, hertz);
+        }
+        qInfo("the output's tone between %.3f and %.3f Hz (%.3f Hz expected)", lowest, highest,
+              expected);
+        QVERIFY2(lowest > expected - 0.15 && highest < expected + 0.15,
+                 qPrintable(QStringLiteral("%1 .. %2 Hz").arg(lowest).arg(highest)));
     }
 };
 

@@ -227,7 +227,16 @@ QByteArray MonitorRecorder::stop()
 
 // --- PulseServer
 
-PulseServer::PulseServer(PcmFormat sourceFormat) : sourceFormat_(sourceFormat) {}
+PulseServer::PulseServer(PcmFormat sourceFormat) : sourceFormat_(sourceFormat)
+{
+    if (pipeWireChosen())
+        graph_ = std::make_unique<PipeWireGraph>(path("runtime"), path("home"));
+}
+
+bool PulseServer::pipeWireChosen()
+{
+    return qgetenv("SONVELLE_SOUND_SERVER") == "pipewire";
+}
 
 PulseServer::~PulseServer()
 {
@@ -236,7 +245,8 @@ PulseServer::~PulseServer()
 
 QString PulseServer::address() const
 {
-    return QStringLiteral("unix:") + path("runtime/native");
+    // pipewire-pulse listens in "pulse" under its runtime folder.
+    return QStringLiteral("unix:") + path(graph_ ? "runtime/pulse/native" : "runtime/native");
 }
 QString PulseServer::fifoPath() const
 {
@@ -310,6 +320,26 @@ bool PulseServer::start(QString* error)
         return failed(QStringLiteral("cannot write the server's configuration"));
     // A server that was killed leaves its FIFO behind; the new one makes its own.
     QFile::remove(fifoPath());
+    if (const QString why = graph_ ? launchPipeWire() : launchPulseAudio(); !why.isEmpty())
+        return failed(why);
+    return startDrain() ? true : failed(QStringLiteral("parec did not start"));
+}
+
+// Waits until the server takes clients; on PulseAudio also until its script has made the
+// pipe source's FIFO (pipewire-pulse loads the source later, through pactl).
+bool PulseServer::waitForClients()
+{
+    const QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired() && server_.state() == QProcess::Running) {
+        if ((graph_ || QFile::exists(fifoPath())) && !pactl({QStringLiteral("info")}).isNull())
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+QString PulseServer::launchPulseAudio()
+{
     QProcessEnvironment env = environment();
     env.insert(QStringLiteral("HOME"), path("home"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
@@ -329,16 +359,52 @@ bool PulseServer::start(QString* error)
                    QStringLiteral("--log-level=error"), QStringLiteral("--log-target=stderr"),
                    QStringLiteral("-F"), path("server.pa")});
     if (!server_.waitForStarted(5000))
-        return failed(QStringLiteral("pulseaudio did not start"));
+        return QStringLiteral("pulseaudio did not start");
+    if (!waitForClients())
+        return QStringLiteral("pulseaudio did not accept clients");
+    return {};
+}
+
+// PipeWire's graph, then pipewire-pulse on it, then the sink and source of server.pa loaded
+// through its PulseAudio interface.
+QString PulseServer::launchPipeWire()
+{
+    QString why;
+    if (!graph_->start(&why))
+        return why;
+    server_.setProcessEnvironment(graph_->environment());
+    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server_.setStandardOutputFile(QProcess::nullDevice());
+    server_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    server_.start(QStringLiteral("pipewire-pulse"), {});
+    if (!server_.waitForStarted(5000))
+        return QStringLiteral("pipewire-pulse did not start");
+    if (!waitForClients())
+        return QStringLiteral("pipewire-pulse did not accept clients");
+    const QString source = QStringLiteral("format=s16le rate=%1 channels=%2")
+                               .arg(sourceFormat_.rate)
+                               .arg(sourceFormat_.channels);
+    if (pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+               QStringLiteral("sink_name=sonvelle_out")})
+            .isNull() ||
+        pactl({QStringLiteral("load-module"), QStringLiteral("module-pipe-source"),
+               QStringLiteral("source_name=sonvelle_in"), QStringLiteral("file=") + fifoPath(),
+               source})
+            .isNull())
+        return QStringLiteral("pipewire-pulse did not load the sink and source");
+    // The defaults live in the session manager's metadata, there once wireplumber runs.
     const QDeadlineTimer deadline(15000);
     while (!deadline.hasExpired()) {
-        if (server_.state() != QProcess::Running)
-            return failed(QStringLiteral("pulseaudio exited"));
-        if (QFile::exists(fifoPath()) && !pactl({QStringLiteral("info")}).isNull())
-            return startDrain() ? true : failed(QStringLiteral("parec did not start"));
-        QThread::msleep(50);
+        pactl({QStringLiteral("set-default-sink"), QStringLiteral("sonvelle_out")});
+        pactl({QStringLiteral("set-default-source"), QStringLiteral("sonvelle_in")});
+        const QString info = pactl({QStringLiteral("info")});
+        if (info.contains(QStringLiteral("Default Sink: sonvelle_out\n")) &&
+            info.contains(QStringLiteral("Default Source: sonvelle_in\n")) &&
+            QFile::exists(fifoPath()))
+            return {};
+        QThread::msleep(100);
     }
-    return failed(QStringLiteral("pulseaudio did not accept clients"));
+    return QStringLiteral("PipeWire did not take the test's sink and source as its defaults");
 }
 
 QString PulseServer::recordingStreams() const
@@ -382,13 +448,15 @@ void PulseServer::stop()
             drain_.kill();
         drain_.waitForFinished(5000);
     }
-    if (server_.state() == QProcess::NotRunning)
-        return;
-    server_.terminate();
-    if (!server_.waitForFinished(5000)) {
-        server_.kill();
-        server_.waitForFinished(5000);
+    if (server_.state() != QProcess::NotRunning) {
+        server_.terminate();
+        if (!server_.waitForFinished(5000)) {
+            server_.kill();
+            server_.waitForFinished(5000);
+        }
     }
+    if (graph_)
+        graph_->stop();
 }
 
 QString PulseServer::pactl(const QStringList& arguments) const

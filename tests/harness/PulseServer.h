@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/harness/PipeWireGraph.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -10,6 +12,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -82,6 +85,11 @@ private:
 // fed through a FIFO. Like a live microphone the source always runs: what is fed while no
 // one records (or every recording stream is corked) is taken and gone, not held back.
 // It never touches a user's server and is ended by its process id.
+// With SONVELLE_SOUND_SERVER=pipewire in the environment it is PipeWire instead, through its
+// PulseAudio interface (pipewire-pulse on a private graph, see PipeWireGraph), with the same
+// sink and source. Its pipe source runs on the graph's clock: sound fed faster than real time
+// is taken at real time, a FIFO that runs dry gives silence, and a 512-frame block may be
+// dropped, so a test that counts frames exactly runs on PulseAudio only.
 class PulseServer
 {
 public:
@@ -90,10 +98,14 @@ public:
     PulseServer(const PulseServer&) = delete;
     PulseServer& operator=(const PulseServer&) = delete;
 
+    // Whether the environment chooses PipeWire (SONVELLE_SOUND_SERVER=pipewire).
+    static bool pipeWireChosen();
+    bool isPipeWire() const { return graph_ != nullptr; }
+
     bool start(QString* error = nullptr); // waits until clients can connect
     void stop();
     bool isRunning() const { return server_.state() == QProcess::Running; }
-    qint64 pid() const { return server_.processId(); }
+    qint64 pid() const { return server_.processId(); } // pipewire-pulse's on PipeWire
 
     QString address() const;  // "unix:/…/native"
     QString fifoPath() const; // what PcmFeeder writes to
@@ -117,10 +129,14 @@ public:
 private:
     QString path(const QString& name) const { return dir_.filePath(name); }
     bool writeConfiguration() const;
+    [[nodiscard]] QString launchPulseAudio();
+    [[nodiscard]] QString launchPipeWire();
+    [[nodiscard]] bool waitForClients();
     bool startDrain();
 
     PcmFormat sourceFormat_;
     QTemporaryDir dir_;
+    std::unique_ptr<PipeWireGraph> graph_; // only on PipeWire
     QProcess server_;
     QProcess drain_; // keeps the source running, like a microphone that is always live
 };

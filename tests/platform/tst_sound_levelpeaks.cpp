@@ -2,6 +2,8 @@
 // how often its sink hands them on.
 #include "platform/sound/LevelSink.h"
 
+#include "tests/harness/PcmBytes.h"
+
 #include <QTest>
 
 #include <initializer_list>
@@ -10,24 +12,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-QByteArray pcm16(std::initializer_list<int> samples)
-{
-    QByteArray bytes;
-    for (int s : samples) {
-        bytes.append(char(s & 0xff));
-        bytes.append(char((s >> 8) & 0xff));
-    }
-    return bytes;
-}
-
-QByteArray pcm8(std::initializer_list<int> samples)
-{
-    QByteArray bytes;
-    for (int s : samples)
-        bytes.append(char(s));
-    return bytes;
-}
-
 LevelPeaks peaks(float left, float right = 0, bool fullScale = false)
 {
     LevelPeaks p;

@@ -41,7 +41,9 @@ namespace
 {
 
 // A capture source: makes `rate × clock` frames per second of real time, silent but for a
-// click at each whole second in its channel, and hands them over in whole blocks.
+// click at each whole second in its channel, and hands them over in whole blocks, each a
+// little after it is complete (0 to 8 ms, as a server's and a thread's wake-ups vary). Its age
+// is measured from when the newest block arrived, as capture measures it.
 class SimulatedSource
 {
 public:
@@ -52,13 +54,14 @@ public:
         nextBlock();
     }
 
-    // How long ago the newest block delivered was complete.
-    double age(double now) const { return now - double(made_) / perSecond_; }
-    // The blocks completed by real time `now`.
+    // How long ago the newest block arrived.
+    double age(double now) const { return now - arrived_; }
+    // The blocks arrived by real time `now`.
     QByteArray deliver(double now)
     {
         QByteArray out;
-        while (double(blockEnd_) / perSecond_ <= now) {
+        while (arrival() <= now) {
+            arrived_ = arrival();
             for (; made_ < blockEnd_; ++made_)
                 if (!stall_.covers(double(made_) / perSecond_))
                     appendFrame(out, made_);
@@ -68,9 +71,11 @@ public:
     }
 
 private:
+    double arrival() const { return double(blockEnd_) / perSecond_ + delay_; }
     void nextBlock() // 1 to 20 ms, as a sound server hands over
     {
         blockEnd_ = made_ + 1 + qint64(dice_.roll() * format_.sampleRate / 50);
+        delay_ = 0.008 * dice_.roll();
     }
     void appendFrame(QByteArray& out, qint64 frame) const
     {
@@ -96,6 +101,8 @@ private:
     Dice dice_;
     qint64 made_ = 0;
     qint64 blockEnd_ = 0;
+    double delay_ = 0;
+    double arrived_ = 0;
 };
 
 // Finds the clicks in each channel of the mix as it comes.
@@ -190,10 +197,17 @@ private slots:
         const double slowest = std::min(firstClock, secondClock) * rate;
         double worstLag = 0;
         qint64 mixed = 0;
+        // The ratio once settled: its swing bends the second's pitch.
+        constexpr double Settled = 60;
+        double lowest = 2, highest = 0, furthest = 0;
+        const double clocks = secondClock / firstClock;
         for (double now = 0; now < seconds + 0.5;) {
             now += 0.03 + 0.04 * moments.roll(); // read every 30 to 70 ms
-            mixer.push(SourceMixer::First, first.deliver(now), first.age(now));
-            mixer.push(SourceMixer::Second, second.deliver(now), second.age(now));
+            // Delivered first, so that the age is the newest block's.
+            const QByteArray fromFirst = first.deliver(now);
+            mixer.push(SourceMixer::First, fromFirst, first.age(now));
+            const QByteArray fromSecond = second.deliver(now);
+            mixer.push(SourceMixer::Second, fromSecond, second.age(now));
             for (Stall* stall : {&firstStall, &secondStall})
                 if (stall->reported && now >= stall->to) {
                     mixer.markGap();
@@ -203,6 +217,11 @@ private slots:
             clicks.scan(block);
             mixed += block.size() / format.blockAlign;
             worstLag = std::max(worstLag, now - double(mixed) / slowest);
+            if (now > Settled) {
+                lowest = std::min(lowest, mixer.ratio());
+                highest = std::max(highest, mixer.ratio());
+                furthest = std::max(furthest, std::abs(mixer.ratio() / clocks - 1));
+            }
         }
         clicks.scan(mixer.flush());
         QVERIFY2(worstLag < SourceMixer::HoleSeconds + 0.1, qPrintable(QString::number(worstLag)));
@@ -228,8 +247,15 @@ private slots:
             if (std::abs(nearest) < 0.5)
                 worst = std::max(worst, std::abs(nearest));
         }
-        qInfo("worst offset %.2f ms, ratio at the end %.5f", worst * 1000, mixer.ratio());
+        qInfo("worst offset %.2f ms, ratio at the end %.5f, after %.0f s swinging by %.4f %% "
+              "and at most %.4f %% off the clocks' ratio",
+              worst * 1000, mixer.ratio(), Settled, (highest - lowest) * 100, furthest * 100);
         QVERIFY2(worst < 0.020, qPrintable(QString::number(worst * 1000) + " ms"));
+        // A 660 Hz tone of the second stays within 0.15 Hz once settled.
+        if (seconds > Settled) {
+            QVERIFY2(highest - lowest < 0.0002, qPrintable(QString::number(highest - lowest)));
+            QVERIFY2(furthest < 0.15 / 660, qPrintable(QString::number(furthest)));
+        }
     }
 
     // Samples as stored: 8-bit unsigned (silence at 128) or 16-bit signed.
