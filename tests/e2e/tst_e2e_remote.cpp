@@ -202,9 +202,11 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("error");
-        QTest::newRow("--stop") << QStringList{"--stop"} << 1 << "没有正在运行的录音机";
-        QTest::newRow("--pause") << QStringList{"--pause"} << 1 << "没有正在运行的录音机";
-        QTest::newRow("unknown option") << QStringList{"--recrod"} << 2 << "未知选项“--recrod”";
+        // The terminal's language here is not Chinese: the messages are the English ones.
+        QTest::newRow("--stop") << QStringList{"--stop"} << 1 << "no recorder is running";
+        QTest::newRow("--pause") << QStringList{"--pause"} << 1 << "no recorder is running";
+        QTest::newRow("unknown option") << QStringList{"--recrod"} << 2
+                                        << "unknown option \"--recrod\"";
     }
 
     void commandsThatFindNoRecorderSaySo()

@@ -288,7 +288,9 @@ private slots:
         } else if (ending == QLatin1String("window manager")) {
             QVERIFY(sendDeleteWindow(x.display(), app->windowId().toUInt()));
         } else if (ending == QLatin1String("exit menu")) {
-            app->key(QStringLiteral("Up")); // 退出, the last entry
+            // 退出, the entry above the last one (录音文件...)
+            app->key(QStringLiteral("Up"));
+            app->key(QStringLiteral("Up"));
             app->key(QStringLiteral("Return"));
         } else {
             QCOMPARE(::kill(pid_t(app->pid()), signalNumber), 0);
