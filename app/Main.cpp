@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/HandsFree.h"
 #include "app/RecordingNotices.h"
 #include "app/RemoteCommand.h"
 #include "app/SessionView.h"
@@ -111,11 +112,15 @@ void TFrmMain::FormCreate(HotKeyBackend hotKeys)
 void TFrmMain::watchRecordings()
 {
     sleep_ = std::make_unique<SleepInhibitor>();
-    connect(session_.get(), &RecordingSession::stateChanged, sleep_.get(),
-            [this](RecordingSession::State state) {
-                sleep_->setWanted(state == RecordingSession::State::Recording ||
-                                  state == RecordingSession::State::Paused);
-            });
+    handsFree_ = std::make_unique<HandsFree>(*session_, *iRecTime, *this);
+    // ...and while a timer is armed.
+    auto holdSleep = [this] {
+        const RecordingSession::State state = session_->state();
+        sleep_->setWanted(state == RecordingSession::State::Recording ||
+                          state == RecordingSession::State::Paused || handsFree_->armed());
+    };
+    connect(session_.get(), &RecordingSession::stateChanged, sleep_.get(), holdSleep);
+    connect(handsFree_.get(), &HandsFree::armedChanged, sleep_.get(), holdSleep);
     notices_ = std::make_unique<RecordingNotices>(
         RecordingNotices::Hooks{[this] { return isActiveWindow() && !isMinimized(); },
                                 [this](const QString& file) { playRecording(file); },
@@ -195,7 +200,23 @@ void TFrmMain::runHotKey(HotKeyAction action)
 
 void TFrmMain::runRemoteCommand(RemoteCommand command)
 {
-    runHotKey(hotKeyActionFor(command, session_->state() == RecordingSession::State::Idle));
+    runRemoteCommand(command, TimedOptions{});
+}
+
+void TFrmMain::runRemoteCommand(RemoteCommand command, const TimedOptions& timed)
+{
+    if (command == RemoteCommand::Split) {
+        session_->split();
+        return;
+    }
+    const HotKeyAction action =
+        hotKeyActionFor(command, session_->state() == RecordingSession::State::Idle);
+    if (timed.any() && action == HotKeyAction::Record) {
+        sLevelMeter->clearLights();
+        handsFree_->recordTimed(timed);
+        return;
+    }
+    runHotKey(action);
 }
 
 void TFrmMain::WMHotKey(quint32 lParam)
@@ -223,6 +244,7 @@ void TFrmMain::sBtnPauseClick()
 }
 void TFrmMain::sBtnStopClick()
 {
+    handsFree_->disarm();
     session_->stop();
 }
 void TFrmMain::iTmrRecTimeTimer()
@@ -264,6 +286,14 @@ void TFrmMain::LevelMonitor1Click()
     session_->setMonitoring(on);
     showMeterState();
     SetLevelMonitor(on ? 1 : 0);
+}
+void TFrmMain::Timer1Click()
+{
+    handsFree_->openTimerDialog();
+}
+void TFrmMain::AutoSplit1Click()
+{
+    handsFree_->openSplitDialog();
 }
 void TFrmMain::Help2Click()
 {

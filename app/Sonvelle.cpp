@@ -26,10 +26,11 @@ struct CommandOutcome {
     std::optional<int> exitStatus; // the program ends with it; unset: it starts the recorder
 };
 
-CommandOutcome sendCommand(RemoteCommand command)
+CommandOutcome sendCommand(RemoteCommand command, const TimedOptions& timed)
 {
     using namespace std::chrono_literals;
-    const ActionSent sent = activateRemoteAction(AppId, remoteCommandName(command), 5000ms);
+    const ActionSent sent =
+        activateRemoteAction(AppId, remoteCommandName(command), 5000ms, timedParameter(timed));
     switch (sent.delivery) {
     case ActionDelivery::Delivered:
         return {0};
@@ -67,7 +68,8 @@ int main(int argc, char** argv)
                           .arg(arguments.error));
         return 2;
     case ProgramArguments::Mode::Command:
-        if (const CommandOutcome outcome = sendCommand(arguments.command); outcome.exitStatus)
+        if (const CommandOutcome outcome = sendCommand(arguments.command, arguments.timed);
+            outcome.exitStatus)
             return *outcome.exitStatus;
         break;
     case ProgramArguments::Mode::Window:
@@ -91,10 +93,12 @@ int main(int argc, char** argv)
 
     // Commands from other programs (sonvelle --record ...) and the desktop's launchers.
     ApplicationService service(AppId, remoteCommandNames());
-    QObject::connect(&service, &ApplicationService::actionActivated, &FrmMain,
-                     [&FrmMain](const QString& name) {
-                         if (const auto command = remoteCommandFromName(name))
-                             FrmMain.runRemoteCommand(*command);
+    QObject::connect(&service, &ApplicationService::actionActivatedWith, &FrmMain,
+                     [&FrmMain](const QString& name, const QVariantList& parameter) {
+                         const auto command = remoteCommandFromName(name);
+                         const auto timed = timedOptionsFrom(parameter);
+                         if (command && timed)
+                             FrmMain.runRemoteCommand(*command, *timed);
                      });
     QObject::connect(&service, &ApplicationService::activated, &FrmMain, [&FrmMain] {
         FrmMain.showNormal();
@@ -105,8 +109,9 @@ int main(int argc, char** argv)
 
     FrmMain.show();
     if (arguments.mode == ProgramArguments::Mode::Command)
-        QTimer::singleShot(0, &FrmMain, [&FrmMain, command = arguments.command] {
-            FrmMain.runRemoteCommand(command);
-        });
+        QTimer::singleShot(0, &FrmMain,
+                           [&FrmMain, command = arguments.command, timed = arguments.timed] {
+                               FrmMain.runRemoteCommand(command, timed);
+                           });
     return app.exec();
 }

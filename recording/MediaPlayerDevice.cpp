@@ -10,6 +10,8 @@ MediaPlayerDevice::MediaPlayerDevice(TMediaPlayer& player, QObject* parent)
     connect(&player_, &TMediaPlayer::recordingFailed, this, &RecordingDevice::recordingFailed);
     connect(&player_, &TMediaPlayer::recordingFileFull, this, &RecordingDevice::recordingFileFull);
     connect(&player_, &TMediaPlayer::recordingDropout, this, &RecordingDevice::recordingDropout);
+    connect(&player_, &TMediaPlayer::recordingLimitReached, this,
+            &RecordingDevice::recordingLimitReached);
 }
 
 void MediaPlayerDevice::open(const QString& fileName)
@@ -92,4 +94,19 @@ std::optional<RecordingDevice::FullRecording> MediaPlayerDevice::fullRecording()
 void MediaPlayerDevice::continueRecording(const QString& fileName)
 {
     player_.continueRecording(fileName);
+}
+
+void MediaPlayerDevice::setSplitDataLimit(quint32 bytes)
+{
+    player_.setSplitDataLimit(bytes);
+}
+
+void MediaPlayerDevice::setFrameLimit(qint64 frames)
+{
+    player_.setRecordingFrameLimit(frames);
+}
+
+void MediaPlayerDevice::splitRecording()
+{
+    player_.SplitRecording();
 }

@@ -28,6 +28,9 @@ public:
     QString fileName() const override;
     std::optional<FullRecording> fullRecording() const override;
     void continueRecording(const QString& fileName) override;
+    void setSplitDataLimit(quint32 bytes) override;
+    void setFrameLimit(qint64 frames) override;
+    void splitRecording() override;
 
 private:
     TMediaPlayer& player_;

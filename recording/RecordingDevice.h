@@ -49,6 +49,16 @@ public:
     // samples yet. When that fails capture ends there (recordingFailed) and this throws.
     virtual void continueRecording(const QString& fileName) = 0;
 
+    // A recording split into parts: the most sound data one file takes (0: none); applies to
+    // the files opened from now on.
+    virtual void setSplitDataLimit(quint32 bytes) { Q_UNUSED(bytes) }
+    // The most frames the recordings opened from now on take in all their files (0: no limit);
+    // then capture stops and recordingLimitReached is emitted.
+    virtual void setFrameLimit(qint64 frames) { Q_UNUSED(frames) }
+    // Completes the recording's file after the sound that has arrived, as when it is full
+    // (recordingFileFull), so that it goes on in the next one.
+    virtual void splitRecording() {}
+
 signals:
     // Capture of fileName stopped on its own, or completing it failed; the file stays valid.
     void recordingFailed(const QString& reason, const QString& fileName);
@@ -56,4 +66,6 @@ signals:
     void recordingFileFull();
     // The sound server dropped sound of the recording: the file has a gap.
     void recordingDropout();
+    // The recording took its most frames (see setFrameLimit): everything up to them is there.
+    void recordingLimitReached();
 };

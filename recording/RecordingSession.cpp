@@ -21,6 +21,8 @@ struct RecordingSession::Attempt {
     QString file;
     bool created = false;
     RecordSource source;
+    quint32 splitLimit = 0;
+    qint64 frameLimit = 0;
 };
 
 RecordingSession::RecordingSession(RecordingDevice& device, SessionLimits limits)
@@ -30,6 +32,10 @@ RecordingSession::RecordingSession(RecordingDevice& device, SessionLimits limits
             [this] { commands_.submit([this] { goOnInNextFile(); }); });
     connect(&device_, &RecordingDevice::recordingFailed, this, &RecordingSession::captureFailed);
     connect(&device_, &RecordingDevice::recordingDropout, this, &RecordingSession::dropout);
+    connect(&device_, &RecordingDevice::recordingLimitReached, this, [this] {
+        if (recording())
+            stop();
+    });
 }
 
 RecordingSession::~RecordingSession() = default;
@@ -77,7 +83,7 @@ void RecordingSession::applyRollover(const std::optional<Rollover>& rollover,
         captureFailed(rollover->error, rollover->completedFile);
         return;
     }
-    complete(rollover->completedFile);
+    completePart(rollover->completedFile);
     recordingFile_ = rollover->nextFile;
     showCurrentFile(rollover->nextFile);
 }
@@ -98,6 +104,15 @@ void RecordingSession::goOnInNextFile()
                 setState(State::Recording);
             commands_.ended();
         });
+}
+
+// A full file, or a part of a split recording, is complete: a part is saved as at Stop.
+void RecordingSession::completePart(const QString& fileName)
+{
+    if (!complete(fileName) || !partsSaved_)
+        return;
+    caption(fileName, QStringLiteral("  Saved!"));
+    emit saved(fileName);
 }
 
 // Completes the file being recorded: it is listed, once. False for any other file.
@@ -130,13 +145,40 @@ void RecordingSession::captureFailed(const QString& reason, const QString& fileN
 
 void RecordingSession::record()
 {
-    commands_.submit([this] { startRecording(); });
+    recordUntil({});
+}
+
+void RecordingSession::recordUntil(const StopRule& rule)
+{
+    commands_.submit([this, rule] { startRecording(rule); });
     monitorAfterwards(); // when Record failed
 }
 
-void RecordingSession::startRecording()
+void RecordingSession::split()
+{
+    commands_.submit([this] { splitNow(); });
+}
+
+void RecordingSession::splitNow()
+{
+    if (state_ != State::Recording) {
+        commands_.ended();
+        return;
+    }
+    partsSaved_ = true;
+    // The device completes the file and reports it full; the next part follows from there.
+    commands_.onDevice(
+        limits_.disk, [](RecordingDevice& device) { device.splitRecording(); },
+        [this](const DeviceOutcome&) { commands_.ended(); });
+}
+
+void RecordingSession::startRecording(const StopRule& stopRule)
 {
     auto a = std::make_shared<Attempt>(Attempt{numbering(), quality_, {}, {}, {}, false, source_});
+    if (quality_) {
+        a->splitLimit = splitRule_.dataLimit(*quality_);
+        a->frameLimit = stopRule.frameLimit(*quality_);
+    }
     // First the recording in progress is completed, which may take the disk a while...
     commands_.onDevice(
         limits_.disk,
@@ -165,6 +207,8 @@ void RecordingSession::startRecording()
                                    a->preset->bitsPerSample, a->preset->sampleRate, a->file);
                     a->created = true;
                     device.setRecordSource(a->source);
+                    device.setSplitDataLimit(a->splitLimit);
+                    device.setFrameLimit(a->frameLimit);
                     device.open(a->file);
                     device.startRecording();
                 },
@@ -179,6 +223,7 @@ void RecordingSession::startRecording()
                         return;
                     }
                     recordingFile_ = a->file;
+                    partsSaved_ = a->splitLimit > 0;
                     elapsed_ = 0;
                     emit elapsedChanged(elapsed_);
                     setState(State::Recording);

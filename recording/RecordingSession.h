@@ -2,6 +2,7 @@
 
 #include "platform/sound/RecordSource.h"
 #include "recording/QualityPreset.h"
+#include "recording/RecordingRules.h"
 #include "recording/SessionCommands.h"
 
 #include <QObject>
@@ -50,6 +51,11 @@ public:
     ~RecordingSession() override; // lets the device work under way end
 
     void record();
+    // Record, and the recording this starts ends by itself by the rule (a timer's).
+    void recordUntil(const StopRule& rule);
+    // Completes the file being recorded as Stop would save it and goes on in the next
+    // numbered file without a gap; only while recording.
+    void split();
     void pause(); // pauses a recording, resumes a paused one
     void stop();
     void play(); // ends a recording as Stop does, then plays the current file or stops playing
@@ -64,6 +70,8 @@ public:
     void setCurrentFile(const QString& fileName) { currentFile_ = fileName; }
     // What the next Record captures.
     void setRecordSource(const RecordSource& source);
+    // When the recordings started from now on go on in a new file by themselves.
+    void setSplitRule(const SplitRule& rule) { splitRule_ = rule; }
     // Listens to the input for the level meter while nothing records (on), or no longer (off).
     // A recording closes it for its own capture; Stop, Play and a failed Record open it again
     // while it is on; a change of quality or source reopens it.
@@ -99,7 +107,9 @@ signals:
 private:
     struct Attempt;
 
-    void startRecording();
+    void startRecording(const StopRule& stopRule);
+    void splitNow();
+    void completePart(const QString& fileName);
     void recordFailed(const std::shared_ptr<Attempt>& attempt, const QString& file,
                       const QString& reason);
     void pauseOrResume();
@@ -133,5 +143,7 @@ private:
     bool playing_ = false;
     RecordSource source_;      // what the next Record captures
     bool monitoring_ = false;  // the input is listened to while nothing records
+    SplitRule splitRule_;
+    bool partsSaved_ = false;  // the recording is split: each part is saved as at Stop
     SessionCommands commands_; // last: it ends before anything its commands use
 };

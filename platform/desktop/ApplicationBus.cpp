@@ -49,7 +49,7 @@ void ApplicationService::Open(const QStringList&, const QVariantMap&)
     sendErrorReply(QDBusError::NotSupported, QStringLiteral("sonvelle opens no files"));
 }
 
-void ApplicationService::ActivateAction(const QString& name, const QVariantList&,
+void ApplicationService::ActivateAction(const QString& name, const QVariantList& parameter,
                                         const QVariantMap&)
 {
     if (!actions_.contains(name)) {
@@ -57,11 +57,16 @@ void ApplicationService::ActivateAction(const QString& name, const QVariantList&
         return;
     }
     QMetaObject::invokeMethod(
-        this, [this, name] { emit actionActivated(name); }, Qt::QueuedConnection);
+        this,
+        [this, name, parameter] {
+            emit actionActivated(name);
+            emit actionActivatedWith(name, parameter);
+        },
+        Qt::QueuedConnection);
 }
 
 ActionSent activateRemoteAction(const QString& appId, const QString& action,
-                                std::chrono::milliseconds limit)
+                                std::chrono::milliseconds limit, const QVariantList& parameter)
 {
     const QString connectionName = QStringLiteral("sonvelle-remote");
     ActionSent sent{ActionDelivery::NoInstance, {}};
@@ -72,7 +77,7 @@ ActionSent activateRemoteAction(const QString& appId, const QString& action,
             QDBusMessage call = QDBusMessage::createMethodCall(appId, applicationObjectPath(appId),
                                                                ApplicationInterface,
                                                                QStringLiteral("ActivateAction"));
-            call << action << QVariantList() << QVariantMap();
+            call << action << parameter << QVariantMap();
             const QDBusMessage reply = bus.call(call, QDBus::Block, int(limit.count()));
             if (reply.type() == QDBusMessage::ReplyMessage)
                 sent = {ActionDelivery::Delivered, {}};

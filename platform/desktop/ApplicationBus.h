@@ -35,6 +35,8 @@ public slots: // org.freedesktop.Application
 
 signals:
     void actionActivated(const QString& name);
+    // The same, with the action's parameter (the options of a timed command).
+    void actionActivatedWith(const QString& name, const QVariantList& parameter);
     void activated(); // the desktop wants the window shown
 
 private:
@@ -50,4 +52,5 @@ struct ActionSent {
     QString error; // Failed: why
 };
 [[nodiscard]] ActionSent activateRemoteAction(const QString& appId, const QString& action,
-                                              std::chrono::milliseconds limit);
+                                              std::chrono::milliseconds limit,
+                                              const QVariantList& parameter = {});

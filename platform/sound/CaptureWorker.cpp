@@ -154,13 +154,23 @@ void CaptureWorker::syncToDisk()
 QString CaptureWorker::writeHeld()
 {
     while (file_ && !held_.isEmpty()) {
-        const qsizetype take = qMin<qsizetype>(held_.size(), file_->room());
+        const qsizetype take = takeWithinLimit(qMin<qsizetype>(held_.size(), file_->room()));
+        if (take == 0) {
+            endAtLimit();
+            break;
+        }
+        const quint32 before = file_->dataSize();
         if (!file_->append(held_.constData(), take))
             return file_->errorString();
+        framesWritten_ += (file_->dataSize() - before) / format_.blockAlign;
         if (take == held_.size())
             recycle(held_);
         else
             held_.remove(0, take);
+        if (frameLimit_ > 0 && framesWritten_ >= frameLimit_) {
+            endAtLimit();
+            break;
+        }
         if (file_->isFull())
             if (const QString error = completeFullFile(); !error.isEmpty())
                 return error;
@@ -168,6 +178,38 @@ QString CaptureWorker::writeHeld()
     const qint64 bound = HeldSeconds * format_.sampleRate * format_.blockAlign;
     if (held_.size() > bound)
         return QStringLiteral("no file to go on in after \"%1\" was full").arg(fullFile_);
+    return {};
+}
+
+qsizetype CaptureWorker::takeWithinLimit(qsizetype bytes) const
+{
+    if (frameLimit_ <= 0)
+        return bytes;
+    const qint64 left = qMax<qint64>(frameLimit_ - framesWritten_, 0) * format_.blockAlign;
+    return qsizetype(qMin<qint64>(bytes, left));
+}
+
+void CaptureWorker::endAtLimit()
+{
+    held_.clear();
+    if (limitReported_)
+        return;
+    limitReported_ = true;
+    releaseStream();
+    emit limitReached();
+}
+
+QString CaptureWorker::splitNow()
+{
+    if (listenOnly_ || !file_ || !failure_.isEmpty())
+        return {};
+    takeAvailable();
+    if (!failure_.isEmpty() || !file_ || file_->dataSize() == 0)
+        return {};
+    if (const QString error = completeFullFile(); !error.isEmpty()) {
+        abandon(error);
+        return error;
+    }
     return {};
 }
 

@@ -45,6 +45,14 @@ public:
     // Goes on in fileName (a WAV of the recording's format with room in it), writing what was
     // held meanwhile first. If it cannot, capture ends there and this returns why.
     QString continueInto(const QString& fileName);
+    // Completes the file after the last whole block that has arrived, as when it is full: the
+    // recording goes on in the next file (see fullFile, fileFull) without losing or repeating
+    // a frame. Nothing happens while the file holds no sound yet or no file is open. Returns
+    // why completing it failed; capture then ends.
+    QString splitNow();
+    // The recording ends after this many frames in all its files (0: no end): what comes
+    // after is not written, the stream stops and limitReached is emitted.
+    void setFrameLimit(qint64 frames) { frameLimit_ = frames; }
 
     // A further sink for every block captured from now on. One that fails is let go; the
     // recording goes on.
@@ -57,6 +65,8 @@ signals:
     void fileFull();
     // The sound server dropped sound it could not hand over in time: the file has a gap.
     void dropout();
+    // The frame limit is reached: everything up to it is in the file.
+    void limitReached();
 
 private:
     void takeAvailable(bool rest = false); // rest: also what waits to be mixed
@@ -64,6 +74,8 @@ private:
     void passToSinks(const QByteArray& block);
     void syncToDisk();
     QString writeHeld();
+    qsizetype takeWithinLimit(qsizetype bytes) const;
+    void endAtLimit();
     QString completeFullFile();
     QString takeNextFile(const QString& fileName);
     void abandon(const QString& reason);
@@ -83,4 +95,7 @@ private:
     bool paused_ = false;
     bool listenOnly_ = false;
     QString failure_;
+    qint64 frameLimit_ = 0;
+    qint64 framesWritten_ = 0;
+    bool limitReported_ = false;
 };

@@ -60,6 +60,10 @@ void MediaDeviceSession::startRecording()
                              [handler = reports_.fileFull] { handler(); });
             QObject::connect(worker.get(), &CaptureWorker::dropout, worker.get(),
                              [handler = reports_.dropout] { handler(); });
+            if (reports_.limitReached)
+                QObject::connect(worker.get(), &CaptureWorker::limitReached, worker.get(),
+                                 [handler = reports_.limitReached] { handler(); });
+            worker->setFrameLimit(frameLimit_);
             if (reports_.levels)
                 worker->addSink(std::make_shared<LevelSink>(wav_->channels, wav_->bitsPerSample,
                                                             reports_.levels));
@@ -86,6 +90,15 @@ void MediaDeviceSession::continueRecordingIn(const QString& fileName)
     if (!error.isEmpty())
         raise(QStringLiteral("go on recording in"), fileName, error);
     fileName_ = fileName;
+}
+
+void MediaDeviceSession::splitRecording()
+{
+    if (!capture_)
+        return;
+    const QString error = capture_->call([w = capture_->worker()] { return w->splitNow(); });
+    if (!error.isEmpty())
+        raise(QStringLiteral("complete"), fileName_, error);
 }
 
 void MediaDeviceSession::stop()

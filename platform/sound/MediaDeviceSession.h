@@ -25,6 +25,7 @@ public:
         std::function<void()> fileFull;       // see fullFile()
         std::function<void()> dropout;        // the server dropped sound
         std::shared_ptr<LevelMailbox> levels; // the peaks of what is captured, when set
+        std::function<void()> limitReached;   // the recording's frame limit is reached
     };
 
     // wavOnly: read the file as a WAV (".wav" name or a waveform-audio device), which also
@@ -50,6 +51,10 @@ public:
     // Goes on recording in fileName, a WAV of the recording's format with no samples yet;
     // when it cannot, capture ends there (reported as a failure) and this throws.
     void continueRecordingIn(const QString& fileName);
+    // Completes the recorded file here and goes on in the next one (see fullFile).
+    void splitRecording();
+    // The most frames the recording takes in all (0: no limit); set before startRecording.
+    void setFrameLimit(qint64 frames) { frameLimit_ = frames; }
 
 private:
     void stopPlayback();
@@ -59,6 +64,7 @@ private:
     quint32 dataLimit_;
     RecordSource source_;
     CaptureReports reports_;
+    qint64 frameLimit_ = 0;
     std::unique_ptr<DeviceThread<CaptureWorker>> capture_;
     std::unique_ptr<DeviceThread<PlaybackWorker>> playback_;
 };

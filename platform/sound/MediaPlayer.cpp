@@ -60,9 +60,14 @@ void TMediaPlayer::Open()
         QMetaObject::invokeMethod(
             this, [this] { emit recordingFileFull(); }, Qt::QueuedConnection);
     };
+    reports.limitReached = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { emit recordingLimitReached(); }, Qt::QueuedConnection);
+    };
     reports.levels = levels_;
-    session_ =
-        std::make_unique<MediaDeviceSession>(fileName_, wavOnly, dataLimit_, source_, reports);
+    const quint32 limit = splitLimit_ > 0 ? qMin(dataLimit_, splitLimit_) : dataLimit_;
+    session_ = std::make_unique<MediaDeviceSession>(fileName_, wavOnly, limit, source_, reports);
+    session_->setFrameLimit(frameLimit_);
 }
 
 std::optional<TMediaPlayer::FullRecording> TMediaPlayer::fullRecording() const
@@ -79,6 +84,11 @@ void TMediaPlayer::continueRecording(const QString& fileName)
 {
     openSession("continueRecording").continueRecordingIn(fileName);
     fileName_ = fileName;
+}
+
+void TMediaPlayer::SplitRecording()
+{
+    openSession("SplitRecording").splitRecording();
 }
 
 void TMediaPlayer::StartMonitoring(const WavLayout& format)

@@ -48,6 +48,14 @@ public:
     // The most sound data a recorded file takes: a 32-bit WAV's own limit unless lowered.
     // Applies from the next Open.
     void setFileDataLimit(quint32 bytes) { dataLimit_ = bytes; }
+    // A lower limit for splitting a recording into parts (0: none). Applies from the next Open.
+    void setSplitDataLimit(quint32 bytes) { splitLimit_ = bytes; }
+    // The most frames a recording takes in all its files (0: no limit); when it is reached
+    // capture stops and recordingLimitReached is emitted. Applies from the next Open.
+    void setRecordingFrameLimit(qint64 frames) { frameLimit_ = frames; }
+    // Completes the recorded file after the sound that has arrived and goes on in the next,
+    // as when it is full (recordingFileFull); throws EMCIDeviceError.
+    void SplitRecording();
     // What recordings capture. Applies from the next Open.
     void setRecordSource(const RecordSource& source) { source_ = source; }
 
@@ -80,6 +88,8 @@ signals:
     void recordingFileFull();
     // The sound server dropped sound of the recording (an overflow): the file has a gap.
     void recordingDropout();
+    // The recording's frame limit is reached; its file holds everything up to it.
+    void recordingLimitReached();
 
 private:
     MediaDeviceSession& openSession(const char* operation) const; // throws when none is open
@@ -87,6 +97,8 @@ private:
     TMPDeviceTypes deviceType_ = TMPDeviceTypes::dtAutoSelect;
     QString fileName_;
     quint32 dataLimit_ = 0xFFFFFFFFu;
+    quint32 splitLimit_ = 0;
+    qint64 frameLimit_ = 0;
     RecordSource source_;
     std::unique_ptr<MediaDeviceSession> session_;
     std::shared_ptr<LevelMailbox> levels_ = std::make_shared<LevelMailbox>();

@@ -50,6 +50,9 @@ public:
         emit recordingFileFull();
     }
     void failCapture() { emit recordingFailed(QStringLiteral("capture failed"), fileName()); }
+    void reachLimit() { emit recordingLimitReached(); }
+    qint64 frameLimit() const { return frameLimit_; }
+    quint32 splitLimit() const { return splitLimit_; }
     void dropOut() { emit recordingDropout(); }
 
     void open(const QString& fileName) override
@@ -97,6 +100,13 @@ public:
     {
         QMutexLocker lock(&mutex_);
         return fileName_;
+    }
+    void setSplitDataLimit(quint32 bytes) override { splitLimit_ = bytes; }
+    void setFrameLimit(qint64 frames) override { frameLimit_ = frames; }
+    void splitRecording() override // completes the file as the real device does: it is full
+    {
+        openStep("splitRecording");
+        fillFile();
     }
     std::optional<FullRecording> fullRecording() const override
     {
@@ -159,6 +169,8 @@ private:
     bool open_ = false;
     bool recording_ = false;
     std::optional<FullRecording> full_;
+    std::atomic<qint64> frameLimit_ = 0;
+    std::atomic<quint32> splitLimit_ = 0;
 };
 
 QString nameOf(const QString& path)
@@ -194,6 +206,12 @@ struct Run {
             {"play", [this] { session.play(); }},
             {"tick", [this] { session.tick(); }},
             {"full", [this] { device.fillFile(); }},
+            {"split", [this] { session.split(); }},
+            {"record-3s",
+             [this] {
+                 session.recordUntil(StopRule{3, 0});
+             }},
+            {"limit", [this] { device.reachLimit(); }},
             {"capture-fails", [this] { device.failCapture(); }},
             {"dropout", [this] { device.dropOut(); }},
             {"hold-box", [this] { holdBox = true; }},
@@ -250,6 +268,9 @@ private:
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(SplitRule)
+Q_DECLARE_METATYPE(StopRule)
 
 class TestRecordingController : public QObject
 {
@@ -311,6 +332,25 @@ private slots:
             << "Sonvelle--talk2.wav  Saved!"
             << "2" << L{"talk1.wav", "talk2.wav"} << 2 << "talk2.wav" << L{"saved talk2.wav"}
             << L{"talk1.wav", "talk2.wav"};
+        QTest::newRow("split saves the part and goes on in the next")
+            << L{"record", "tick", "split", "tick", "stop"}
+            << L{"Recording", "WaitingForNextFile", "Recording", "Idle"}
+            << "Sonvelle--talk2.wav  Saved!"
+            << "2" << L{"talk1.wav", "talk2.wav"} << 2 << "talk2.wav"
+            << L{"saved talk1.wav", "saved talk2.wav"} << L{"talk1.wav", "talk2.wav"};
+        QTest::newRow("split when nothing records")
+            << L{"split", "record", "pause", "split", "stop"} << L{"Recording", "Paused", "Idle"}
+            << saved1 << "Paused" << talk1 << 1 << "talk1.wav" << L{"saved talk1.wav"} << talk1;
+        QTest::newRow("split that cannot go on")
+            << L{"record", "fail:continueRecording", "split"}
+            << L{"Recording", "WaitingForNextFile", "Failed"} << recordError1 << "" << talk1 << 2
+            << "talk1.wav" << L{"failed talk1.wav"} << talk1;
+        QTest::newRow("timed recording ends at its limit")
+            << L{"record-3s", "tick", "limit"} << L{"Recording", "Idle"} << saved1 << "1" << talk1
+            << 1 << "talk1.wav" << L{"saved talk1.wav"} << talk1;
+        QTest::newRow("limit after the recording ended")
+            << L{"record", "stop", "limit"} << L{"Recording", "Idle"} << saved1 << "" << talk1 << 1
+            << "talk1.wav" << L{"saved talk1.wav"} << talk1;
         QTest::newRow("full file with no next one")
             << L{"record", "fail:continueRecording", "full"}
             << L{"Recording", "WaitingForNextFile", "Failed"} << recordError1 << "" << talk1 << 2
@@ -345,6 +385,38 @@ private slots:
         QTest::newRow("dropout is reported")
             << L{"record", "dropout"} << L{"Recording"} << ""
             << "" << L{} << 1 << "talk1.wav" << L{"dropout"} << talk1;
+    }
+
+    // The rules in frames and bytes of the chosen quality (mono 8 bit at 11025 Hz) reach the
+    // device with the Record they apply to, and only with it.
+    void rulesReachTheDevice_data()
+    {
+        QTest::addColumn<SplitRule>("split");
+        QTest::addColumn<StopRule>("stop");
+        QTest::addColumn<quint32>("splitLimit");
+        QTest::addColumn<qint64>("frameLimit");
+        QTest::newRow("none") << SplitRule{} << StopRule{} << 0u << qint64(0);
+        QTest::newRow("every minute, for 3 s")
+            << SplitRule{1, 0} << StopRule{3, 0} << 661500u << qint64(33075);
+        QTest::newRow("every MiB, up to 1000 bytes")
+            << SplitRule{0, 1} << StopRule{0, 1000} << 1048532u << qint64(956);
+        QTest::newRow("the sooner of both")
+            << SplitRule{2, 1} << StopRule{1, 100000} << 1048532u << qint64(11025);
+    }
+
+    void rulesReachTheDevice()
+    {
+        QFETCH(SplitRule, split);
+        QFETCH(StopRule, stop);
+        Run r(this);
+        r.session.setSplitRule(split);
+        r.session.recordUntil(stop);
+        QTRY_VERIFY_WITH_TIMEOUT(r.settled(), 10000);
+        QTEST(r.device.splitLimit(), "splitLimit");
+        QTEST(r.device.frameLimit(), "frameLimit");
+        r.session.record(); // the next recording is not timed
+        QTRY_VERIFY_WITH_TIMEOUT(r.settled(), 10000);
+        QCOMPARE(r.device.frameLimit(), qint64(0));
     }
 
     void commandSequences()

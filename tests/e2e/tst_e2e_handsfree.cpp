@@ -1,0 +1,127 @@
+// Recording without a hand on the keys, in the real recorder driven over a private session
+// bus, its input a sample counter fed into a private sound server: a recording timed with
+// --for ends after exactly that much sound, --split cuts one without losing or repeating a
+// frame, --at starts one at its time and not before, and wrong arguments record nothing.
+#include "tests/harness/SoundAppTest.h"
+#include "tests/harness/SoundChecks.h"
+#include "tests/harness/WavTestFiles.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTest>
+
+namespace
+{
+constexpr int Deadline = 20000;
+constexpr int Rate = 44100; // quality 1: 16-bit stereo
+} // namespace
+
+class TestE2eHandsFree : public SoundAppTest
+{
+    Q_OBJECT
+
+    // Runs `sonvelle args` beside the recorder; its exit code and what it said on stderr.
+    std::pair<int, QString> sonvelle(const QStringList& args)
+    {
+        QProcess process;
+        process.setProcessEnvironment(app->environment());
+        process.start(QStringLiteral(SONVELLE_EXECUTABLE), args);
+        if (!process.waitForFinished(Deadline)) {
+            process.kill();
+            process.waitForFinished();
+            return {-1, QStringLiteral("did not finish")};
+        }
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+
+private slots:
+    void initTestCase() { startDisplayAndBus(); }
+    void init() { startSoundAndProgramOnBus(1); }
+    void cleanup() { endSoundAndProgram(); }
+
+    void recordForEndsAfterExactlyThatMuchSound()
+    {
+        QVERIFY(app->start());
+        const auto [code, errors] = sonvelle({"--record", "--for", "3"});
+        QVERIFY2(code == 0, qPrintable(errors));
+        QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
+        const qint64 first = feeder->framesFed();
+        feed(sampleCounter(), 4.0);
+        QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!"), Deadline));
+        const WavContent wav = readWav(recording(1));
+        QVERIFY(wav.valid);
+        QCOMPARE(wav.frames(), 3 * Rate);
+        VERIFY_COUNTER_RUN(wav.data, 2, first, 3 * Rate);
+        QVERIFY(!QFile::exists(recording(2)));
+    }
+
+    void splitGoesOnInTheNextFileWithoutAGap()
+    {
+        QVERIFY(app->start());
+        QVERIFY(sonvelle({"--record"}).first == 0);
+        QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
+        const qint64 first = feeder->framesFed();
+        feed(sampleCounter(), 1.0);
+        QVERIFY(waitForSound(recording(1), Deadline, 0.9).valid);
+        QCOMPARE(sonvelle({"--split"}).first, 0);
+        QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!"), Deadline));
+        QVERIFY(waitUntil([&] { return QFile::exists(recording(2)); }, Deadline));
+        feed(sampleCounter(), 1.0);
+        QVERIFY(waitForSound(recording(2), Deadline, 0.5).valid);
+        QCOMPARE(sonvelle({"--stop"}).first, 0);
+        QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle2.wav  Saved!"), Deadline));
+
+        const WavContent one = readWav(recording(1));
+        const WavContent two = readWav(recording(2));
+        QVERIFY(one.valid && two.valid);
+        QVERIFY(one.frames() > 0 && two.frames() > 0);
+        // Joined, the two parts are one unbroken run of the counter.
+        VERIFY_COUNTER_RUN(one.data + two.data, 2, first, one.frames() + two.frames());
+    }
+
+    void recordAtStartsAtItsTimeAndNotBefore()
+    {
+        QVERIFY(app->start());
+        const QDateTime at = QDateTime::currentDateTime().addSecs(4);
+        const QDateTime whole = at.addMSecs(-at.time().msec());
+        QVERIFY(sonvelle({"--record", "--at", whole.toString(QStringLiteral("HH:mm:ss"))}).first ==
+                0);
+        QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
+        const QDateTime began = QDateTime::currentDateTime();
+        QVERIFY2(began >= whole, qPrintable(began.toString(Qt::ISODateWithMs)));
+        QVERIFY2(whole.msecsTo(began) <= 1000,
+                 qPrintable(QStringLiteral("%1 ms late").arg(whole.msecsTo(began))));
+        QCOMPARE(sonvelle({"--stop"}).first, 0);
+        QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!"), Deadline));
+    }
+
+    void wrongArgumentsRecordNothing_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("bad duration")
+            << QStringList{"--record", "--for", "1x"} << "--for 的时长“1x”";
+        QTest::newRow("bad time") << QStringList{"--record", "--at", "25:00"}
+                                  << "--at 的时刻“25:00”";
+        QTest::newRow("no value") << QStringList{"--record", "--for"} << "--for 后面缺少值";
+        QTest::newRow("--at with --toggle")
+            << QStringList{"--toggle", "--at", "12:00"} << "--at 只能与 --record 一起使用";
+        QTest::newRow("--for with --stop")
+            << QStringList{"--stop", "--for", "5"} << "--for 只能与 --record 或 --toggle";
+    }
+    void wrongArgumentsRecordNothing()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, error);
+        QVERIFY(app->start());
+        const auto [code, errors] = sonvelle(args);
+        QCOMPARE(code, 2);
+        QVERIFY2(errors.contains(error), qPrintable(errors));
+        QVERIFY(!capturing());
+        QVERIFY(!QFile::exists(recording(1)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestE2eHandsFree)
+#include "tst_e2e_handsfree.moc"
