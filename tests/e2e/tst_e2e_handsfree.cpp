@@ -61,14 +61,14 @@ private slots:
         QVERIFY(app->start());
         QVERIFY(sonvelle({"--record"}).first == 0);
         QVERIFY(waitUntil([&] { return capturing(); }, Deadline));
+        // The split comes while sound flows in.
         const qint64 first = feeder->framesFed();
-        feed(sampleCounter(), 1.0);
+        feeder->feed(sampleCounter(), 3.0);
         QVERIFY(waitForSound(recording(1), Deadline, 0.9).valid);
         QCOMPARE(sonvelle({"--split"}).first, 0);
         QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!"), Deadline));
-        QVERIFY(waitUntil([&] { return QFile::exists(recording(2)); }, Deadline));
-        feed(sampleCounter(), 1.0);
-        QVERIFY(waitForSound(recording(2), Deadline, 0.5).valid);
+        QVERIFY(feeder->waitUntilFed(Deadline));
+        QVERIFY(waitForSound(recording(2), Deadline, 0.3).valid);
         QCOMPARE(sonvelle({"--stop"}).first, 0);
         QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle2.wav  Saved!"), Deadline));
 
