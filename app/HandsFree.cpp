@@ -7,6 +7,7 @@
 #include "settings/HandsFreeSettings.h"
 #include "ui/handsfree/SplitDialog.h"
 #include "ui/handsfree/TimerDialog.h"
+#include "ui/handsfree/VoiceDialog.h"
 
 #include <QLabel>
 
@@ -16,6 +17,7 @@ HandsFree::HandsFree(RecordingSession& session, QLabel& clock, QWidget& window)
       notifier_(std::make_unique<DesktopNotifier>())
 {
     session_.setSplitRule(storedSplitRule());
+    session_.setVoiceRule(storedVoiceRule());
     connect(timed_.get(), &TimedRecording::labelChanged, this, &HandsFree::showLabel);
     connect(timed_.get(), &TimedRecording::armedChanged, this, &HandsFree::armedChanged);
     connect(timed_.get(), &TimedRecording::startedLate, this, [this](const QDateTime& planned) {
@@ -65,6 +67,16 @@ void HandsFree::openSplitDialog()
     const SplitRule rule = dialog.rule();
     storeSplitRule(rule);
     session_.setSplitRule(rule);
+}
+
+void HandsFree::openVoiceDialog()
+{
+    VoiceDialog dialog(storedVoiceRule(), &window_);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const VoiceRule rule = dialog.rule();
+    storeVoiceRule(rule);
+    session_.setVoiceRule(rule);
 }
 
 void HandsFree::recordTimed(const TimedOptions& options)

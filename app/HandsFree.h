@@ -25,6 +25,7 @@ public:
 
     void openTimerDialog();
     void openSplitDialog(); // throws ERegistryException when storing the rule fails
+    void openVoiceDialog(); // the same
     // A remote Record or Toggle with --for / --at: arms the timer (which may start at once).
     void recordTimed(const TimedOptions& options);
     void disarm(); // Stop: the armed timer no longer starts anything

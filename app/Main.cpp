@@ -295,6 +295,10 @@ void TFrmMain::AutoSplit1Click()
 {
     handsFree_->openSplitDialog();
 }
+void TFrmMain::Voice1Click()
+{
+    handsFree_->openVoiceDialog();
+}
 void TFrmMain::Help2Click()
 {
     ExternalPrograms::Help2Click(programDirectory());

@@ -1,6 +1,7 @@
 #include "recording/MediaPlayerDevice.h"
 
 #include "platform/sound/MediaPlayer.h"
+#include "recording/voice/VoiceGate.h"
 
 MediaPlayerDevice::MediaPlayerDevice(TMediaPlayer& player, QObject* parent)
     : RecordingDevice(parent), player_(player)
@@ -109,4 +110,21 @@ void MediaPlayerDevice::setFrameLimit(qint64 frames)
 void MediaPlayerDevice::splitRecording()
 {
     player_.SplitRecording();
+}
+
+void MediaPlayerDevice::setVoiceActivation(const VoiceRule& rule)
+{
+    if (!rule.on) {
+        player_.setCaptureGate({}, false);
+        return;
+    }
+    player_.setCaptureGate(
+        [rule](const WavLayout& format) -> std::shared_ptr<CaptureGate> {
+            const VoiceDetector::Settings settings{int(format.sampleRate), format.channels,
+                                                   format.bitsPerSample, -double(rule.startLevel),
+                                                   double(rule.stopSeconds)};
+            return std::make_shared<VoiceGate>(settings,
+                                               qint64(rule.preRollSeconds) * format.sampleRate);
+        },
+        rule.eachFile);
 }

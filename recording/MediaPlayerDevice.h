@@ -31,6 +31,7 @@ public:
     void setSplitDataLimit(quint32 bytes) override;
     void setFrameLimit(qint64 frames) override;
     void splitRecording() override;
+    void setVoiceActivation(const VoiceRule& rule) override;
 
 private:
     TMediaPlayer& player_;

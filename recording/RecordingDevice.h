@@ -3,6 +3,7 @@
 #include "platform/sound/RecordSource.h"
 #include "platform/sound/WavFile.h"
 #include "recording/QualityPreset.h"
+#include "recording/RecordingRules.h"
 
 #include <QObject>
 #include <QString>
@@ -58,6 +59,8 @@ public:
     // Completes the recording's file after the sound that has arrived, as when it is full
     // (recordingFileFull), so that it goes on in the next one.
     virtual void splitRecording() {}
+    // Voice activation for the recordings opened from now on (see VoiceRule); off by default.
+    virtual void setVoiceActivation(const VoiceRule& rule) { Q_UNUSED(rule) }
 
 signals:
     // Capture of fileName stopped on its own, or completing it failed; the file stays valid.

@@ -24,3 +24,13 @@ struct StopRule {
     // The most frames the recording takes in the given quality; 0 when no rule is on.
     [[nodiscard]] qint64 frameLimit(const QualityPreset& quality) const;
 };
+
+// Voice activation: with it on a recording listens and records only while there is sound,
+// from the pre-roll before the sound began until so many seconds of quiet after it.
+struct VoiceRule {
+    bool on = false;
+    int startLevel = 40;    // decibels below full scale: 40 starts at -40 dBFS
+    int stopSeconds = 5;    // of quiet before it stops
+    int preRollSeconds = 2; // 0 to 30
+    bool eachFile = true;   // each burst its own numbered file; else one file, paused between
+};

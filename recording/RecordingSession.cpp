@@ -23,6 +23,7 @@ struct RecordingSession::Attempt {
     RecordSource source;
     quint32 splitLimit = 0;
     qint64 frameLimit = 0;
+    VoiceRule voice;
 };
 
 RecordingSession::RecordingSession(RecordingDevice& device, SessionLimits limits)
@@ -174,11 +175,13 @@ void RecordingSession::splitNow()
 
 void RecordingSession::startRecording(const StopRule& stopRule)
 {
-    auto a = std::make_shared<Attempt>(Attempt{numbering(), quality_, {}, {}, {}, false, source_});
+    auto a = std::make_shared<Attempt>(
+        Attempt{numbering(), quality_, {}, {}, {}, false, source_, 0, 0, {}});
     if (quality_) {
         a->splitLimit = splitRule_.dataLimit(*quality_);
         a->frameLimit = stopRule.frameLimit(*quality_);
     }
+    a->voice = voiceRule_;
     // First the recording in progress is completed, which may take the disk a while...
     commands_.onDevice(
         limits_.disk,
@@ -209,6 +212,7 @@ void RecordingSession::startRecording(const StopRule& stopRule)
                     device.setRecordSource(a->source);
                     device.setSplitDataLimit(a->splitLimit);
                     device.setFrameLimit(a->frameLimit);
+                    device.setVoiceActivation(a->voice);
                     device.open(a->file);
                     device.startRecording();
                 },
@@ -223,7 +227,8 @@ void RecordingSession::startRecording(const StopRule& stopRule)
                         return;
                     }
                     recordingFile_ = a->file;
-                    partsSaved_ = a->splitLimit > 0;
+                    partsSaved_ = a->splitLimit > 0 || (a->voice.on && a->voice.eachFile);
+                    voiceRecording_ = a->voice.on;
                     elapsed_ = 0;
                     emit elapsedChanged(elapsed_);
                     setState(State::Recording);
@@ -262,6 +267,7 @@ void RecordingSession::recordErrorClosed()
 
 void RecordingSession::endRecording()
 {
+    voiceRecording_ = false;
     recordingFile_.clear();
     setState(State::Idle);
 }
@@ -352,16 +358,24 @@ void RecordingSession::stopRecording(std::function<void()> after)
 void RecordingSession::saveStopped(const QString& file, std::function<void()> after)
 {
     const bool recorded = recording(); // not one that failed already
+    const bool dropEmpty = voiceRecording_ && recorded;
+    auto dropped = std::make_shared<bool>(false);
     endRecording();
     caption(file, QStringLiteral("  Saving...!"));
     commands_.onDevice(
         limits_.disk,
-        [](RecordingDevice& device) {
+        [dropEmpty, dropped, file](RecordingDevice& device) {
             device.save();
             device.close();
+            if (dropEmpty) { // no sound came while it listened
+                removeIfHeaderOnly(file);
+                *dropped = !QFileInfo::exists(file);
+            }
         },
-        [this, file, after, recorded](const DeviceOutcome& outcome) {
-            if (outcome.succeeded()) {
+        [this, file, after, recorded, dropped](const DeviceOutcome& outcome) {
+            if (outcome.succeeded() && *dropped) {
+                emit captionChanged(QStringLiteral("Vexa 录音机"));
+            } else if (outcome.succeeded()) {
                 caption(file, QStringLiteral("  Saved!"));
                 emit fileCompleted(file);
                 if (recorded)

@@ -72,6 +72,9 @@ public:
     void setRecordSource(const RecordSource& source);
     // When the recordings started from now on go on in a new file by themselves.
     void setSplitRule(const SplitRule& rule) { splitRule_ = rule; }
+    // Voice activation for the recordings started from now on: a file that caught no sound
+    // by the Stop is taken away instead of saved.
+    void setVoiceRule(const VoiceRule& rule) { voiceRule_ = rule; }
     // Listens to the input for the level meter while nothing records (on), or no longer (off).
     // A recording closes it for its own capture; Stop, Play and a failed Record open it again
     // while it is on; a change of quality or source reopens it.
@@ -144,6 +147,8 @@ private:
     RecordSource source_;      // what the next Record captures
     bool monitoring_ = false;  // the input is listened to while nothing records
     SplitRule splitRule_;
+    VoiceRule voiceRule_;
+    bool voiceRecording_ = false; // the recording under way is voice-activated
     bool partsSaved_ = false;  // the recording is split: each part is saved as at Stop
     SessionCommands commands_; // last: it ends before anything its commands use
 };

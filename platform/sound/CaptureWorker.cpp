@@ -1,5 +1,7 @@
 #include "platform/sound/CaptureWorker.h"
 
+#include "platform/sound/CaptureGate.h"
+
 #include "platform/sound/MixedCapture.h"
 #include "platform/sound/PulseCaptureStream.h"
 
@@ -104,6 +106,11 @@ void CaptureWorker::takeAvailable(bool rest)
         return;
     takeFromStream(rest);
     QString error = writeHeld();
+    if (gateEnded_ && error.isEmpty()) {
+        gateEnded_ = false;
+        if (splitAtGateEnd_ && file_ && file_->dataSize() > 0)
+            error = completeFullFile();
+    }
     if (error.isEmpty() && file_ && !file_->updateSizes())
         error = file_->errorString();
     if (!error.isEmpty())
@@ -124,7 +131,9 @@ void CaptureWorker::takeFromStream(bool rest)
     else
         stream_->readInto(block_);
     passToSinks(block_);
-    if (!listenOnly_) {
+    if (gate_ && !listenOnly_) {
+        gateEnded_ = gate_->pass(block_.constData(), block_.size(), held_) || gateEnded_;
+    } else if (!listenOnly_) {
         if (held_.isEmpty())
             held_.swap(block_); // the usual case: nothing waits, so nothing is copied
         else
@@ -197,6 +206,12 @@ void CaptureWorker::endAtLimit()
     limitReported_ = true;
     releaseStream();
     emit limitReached();
+}
+
+void CaptureWorker::setGate(std::shared_ptr<CaptureGate> gate, bool splitAtEnd)
+{
+    gate_ = std::move(gate);
+    splitAtGateEnd_ = splitAtEnd;
 }
 
 QString CaptureWorker::splitNow()

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class CaptureGate;
 class CaptureInput;
 class QTimer;
 
@@ -53,6 +54,9 @@ public:
     // The recording ends after this many frames in all its files (0: no end): what comes
     // after is not written, the stream stops and limitReached is emitted.
     void setFrameLimit(qint64 frames) { frameLimit_ = frames; }
+    // Only what the gate keeps is recorded; with splitAtEnd each burst it ends completes the
+    // file as splitNow does.
+    void setGate(std::shared_ptr<CaptureGate> gate, bool splitAtEnd);
 
     // A further sink for every block captured from now on. One that fails is let go; the
     // recording goes on.
@@ -98,4 +102,7 @@ private:
     qint64 frameLimit_ = 0;
     qint64 framesWritten_ = 0;
     bool limitReported_ = false;
+    std::shared_ptr<CaptureGate> gate_;
+    bool splitAtGateEnd_ = false;
+    bool gateEnded_ = false; // a burst ended in what was taken last
 };

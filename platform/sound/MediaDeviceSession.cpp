@@ -64,6 +64,8 @@ void MediaDeviceSession::startRecording()
                 QObject::connect(worker.get(), &CaptureWorker::limitReached, worker.get(),
                                  [handler = reports_.limitReached] { handler(); });
             worker->setFrameLimit(frameLimit_);
+            if (gate_)
+                worker->setGate(gate_, splitAtGateEnd_);
             if (reports_.levels)
                 worker->addSink(std::make_shared<LevelSink>(wav_->channels, wav_->bitsPerSample,
                                                             reports_.levels));

@@ -55,6 +55,12 @@ public:
     void splitRecording();
     // The most frames the recording takes in all (0: no limit); set before startRecording.
     void setFrameLimit(qint64 frames) { frameLimit_ = frames; }
+    // What the recording keeps (see CaptureGate); set before startRecording.
+    void setGate(std::shared_ptr<CaptureGate> gate, bool splitAtEnd)
+    {
+        gate_ = std::move(gate);
+        splitAtGateEnd_ = splitAtEnd;
+    }
 
 private:
     void stopPlayback();
@@ -65,6 +71,8 @@ private:
     RecordSource source_;
     CaptureReports reports_;
     qint64 frameLimit_ = 0;
+    std::shared_ptr<CaptureGate> gate_;
+    bool splitAtGateEnd_ = false;
     std::unique_ptr<DeviceThread<CaptureWorker>> capture_;
     std::unique_ptr<DeviceThread<PlaybackWorker>> playback_;
 };

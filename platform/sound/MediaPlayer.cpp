@@ -68,6 +68,8 @@ void TMediaPlayer::Open()
     const quint32 limit = splitLimit_ > 0 ? qMin(dataLimit_, splitLimit_) : dataLimit_;
     session_ = std::make_unique<MediaDeviceSession>(fileName_, wavOnly, limit, source_, reports);
     session_->setFrameLimit(frameLimit_);
+    if (gateMaker_ && session_->format())
+        session_->setGate(gateMaker_(*session_->format()), splitAtGateEnd_);
 }
 
 std::optional<TMediaPlayer::FullRecording> TMediaPlayer::fullRecording() const

@@ -9,12 +9,14 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 // How the device is chosen: by the file's extension, or always the waveform-audio device.
 enum class TMPDeviceTypes { dtAutoSelect, dtWaveAudio };
 
+class CaptureGate;
 class MediaDeviceSession;
 
 // The one sound device of the recorder, used both to record into a WAV file and to play a
@@ -53,6 +55,14 @@ public:
     // The most frames a recording takes in all its files (0: no limit); when it is reached
     // capture stops and recordingLimitReached is emitted. Applies from the next Open.
     void setRecordingFrameLimit(qint64 frames) { frameLimit_ = frames; }
+    // Makes the gate for a recording in the given format (voice activation), or none; with
+    // splitAtEnd each burst it ends completes the file (recordingFileFull). From the next Open.
+    using GateMaker = std::function<std::shared_ptr<CaptureGate>(const WavLayout& format)>;
+    void setCaptureGate(GateMaker maker, bool splitAtEnd)
+    {
+        gateMaker_ = std::move(maker);
+        splitAtGateEnd_ = splitAtEnd;
+    }
     // Completes the recorded file after the sound that has arrived and goes on in the next,
     // as when it is full (recordingFileFull); throws EMCIDeviceError.
     void SplitRecording();
@@ -99,6 +109,8 @@ private:
     quint32 dataLimit_ = 0xFFFFFFFFu;
     quint32 splitLimit_ = 0;
     qint64 frameLimit_ = 0;
+    GateMaker gateMaker_;
+    bool splitAtGateEnd_ = false;
     RecordSource source_;
     std::unique_ptr<MediaDeviceSession> session_;
     std::shared_ptr<LevelMailbox> levels_ = std::make_shared<LevelMailbox>();

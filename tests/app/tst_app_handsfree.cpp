@@ -5,6 +5,7 @@
 #include "tests/settings/TestHome.h"
 #include "ui/handsfree/SplitDialog.h"
 #include "ui/handsfree/TimerDialog.h"
+#include "ui/handsfree/VoiceDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -121,6 +122,52 @@ private slots:
         QFETCH(QByteArray, after);
         const QByteArray settings = home->readSettings();
         for (const QByteArray& line : after.split('\n'))
+            QVERIFY2(settings.contains(line), settings.constData());
+        QTRY_VERIFY(w.isSettled());
+    }
+
+    // 声控录音: shows what is stored (defaults when nothing is), OK stores all five dwords.
+    void voiceStored_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QList<int>>("shown"); // on, level, stop, pre-roll, each file
+        QTest::newRow("defaults") << QByteArray() << QList<int>{0, -40, 5, 2, 1};
+        QTest::newRow("stored")
+            << QByteArray("\"VoiceActivated\"=dword:00000001\n\"VoiceStartLevel\"=dword:00000032\n"
+                          "\"VoiceStopSeconds\"=dword:00000003\n\"PreRollSeconds\"=dword:00000000\n"
+                          "\"VoiceEachFile\"=dword:00000000")
+            << QList<int>{1, -50, 3, 0, 0};
+        QTest::newRow("pre-roll out of range")
+            << QByteArray("\"PreRollSeconds\"=dword:0000001f") << QList<int>{0, -40, 5, 2, 1};
+    }
+    void voiceStored()
+    {
+        QFETCH(QByteArray, stored);
+        QVERIFY(home->writeSettings("Windows Registry Editor Version 5.00\n\n"
+                                    "[HKEY_CURRENT_USER\\software\\Ardentix\\Sonvelle]\n" +
+                                    stored + "\n"));
+        TFrmMain w;
+        QList<int> shown;
+        whenShown<VoiceDialog>([&](VoiceDialog& d) {
+            QCOMPARE(d.objectName(), QStringLiteral("VoiceDialog"));
+            for (const char* name : {"VoiceActivated", "VoiceStartLevel", "VoiceStopSeconds",
+                                     "PreRollSeconds", "VoiceEachFile", "VoiceOneFile"})
+                QVERIFY2(d.findChild<QWidget*>(QLatin1String(name)), name);
+            shown = {d.on->isChecked(), d.startLevel->value(), d.stopSeconds->value(),
+                     d.preRollSeconds->value(), d.eachFile->isChecked()};
+            d.on->setChecked(true);
+            d.startLevel->setValue(-35);
+            d.stopSeconds->setValue(7);
+            d.preRollSeconds->setValue(30);
+            d.oneFile->setChecked(true);
+        });
+        w.Voice1Click();
+        QTEST(shown, "shown");
+        const QByteArray settings = home->readSettings();
+        for (const char* line :
+             {"\"VoiceActivated\"=dword:00000001", "\"VoiceStartLevel\"=dword:00000023",
+              "\"VoiceStopSeconds\"=dword:00000007", "\"PreRollSeconds\"=dword:0000001e",
+              "\"VoiceEachFile\"=dword:00000000"})
             QVERIFY2(settings.contains(line), settings.constData());
         QTRY_VERIFY(w.isSettled());
     }

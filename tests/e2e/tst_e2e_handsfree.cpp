@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 constexpr int Deadline = 20000;
@@ -33,6 +36,15 @@ class TestE2eHandsFree : public SoundAppTest
         }
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+
+    void useVoiceActivation()
+    {
+        QVERIFY(writeSettingsFile(app->home(), "\"Quality\"=dword:00000001\n"
+                                               "\"VoiceActivated\"=dword:00000001\n"
+                                               "\"VoiceStartLevel\"=dword:00000028\n"
+                                               "\"VoiceStopSeconds\"=dword:00000002\n"
+                                               "\"PreRollSeconds\"=dword:00000001"));
     }
 
 private slots:
@@ -94,6 +106,49 @@ private slots:
                  qPrintable(QStringLiteral("%1 ms late").arg(whole.msecsTo(began))));
         QCOMPARE(sonvelle({"--stop"}).first, 0);
         QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!"), Deadline));
+    }
+
+    // Voice activation, 1 s of pre-roll, stopping after 2 s of quiet: the file begins 1 s
+    // before the tone and ends 2 s after it; the next file, which caught nothing, is taken
+    // away at Stop.
+    void voiceRecordsTheBurstWithItsPreRoll()
+    {
+        useVoiceActivation();
+        QVERIFY(app->start());
+        startRecording();
+        feeder->feed(silence(), 2.0);
+        feeder->feed(sineTone(440), 1.0);
+        feeder->feed(silence(), 3.0);
+        QVERIFY(feeder->waitUntilFed(Deadline));
+        QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!"), Deadline));
+        QCOMPARE(sonvelle({"--stop"}).first, 0);
+        QVERIFY(app->waitForCaption(QStringLiteral("Vexa 录音机"), Deadline));
+
+        const WavContent wav = readWav(recording(1));
+        QVERIFY(wav.valid);
+        const QList<double> samples = firstChannel(wav.data, wav.channels, wav.bits);
+        const qsizetype firstLoud =
+            std::find_if(samples.begin(), samples.end(), [](double v) { return qAbs(v) > 0.05; }) -
+            samples.begin();
+        const double lead = double(firstLoud) / wav.rate;
+        QVERIFY2(qAbs(lead - 1.0) <= 0.03, qPrintable(QStringLiteral("tone after %1 s").arg(lead)));
+        const Loudness loud = loudness(wav.data, wav.channels);
+        const double after = double(loud.quietAtEnd) / wav.rate;
+        QVERIFY2(qAbs(after - 2.0) <= 0.1, qPrintable(QStringLiteral("%1 s after").arg(after)));
+        QVERIFY(!QFile::exists(recording(2)));
+    }
+
+    // Steady quiet under the start level never starts a file.
+    void voiceIgnoresSteadyQuiet()
+    {
+        useVoiceActivation();
+        QVERIFY(app->start());
+        startRecording();
+        feed(sineTone(440, std::sqrt(2.0) * std::pow(10.0, -56.0 / 20)), 3.0);
+        QCOMPARE(sonvelle({"--stop"}).first, 0);
+        QVERIFY(app->waitForCaption(QStringLiteral("Vexa 录音机"), Deadline));
+        QVERIFY(!QFile::exists(recording(1)));
+        QVERIFY(!QFile::exists(recording(2)));
     }
 
     void wrongArgumentsRecordNothing_data()

@@ -212,6 +212,7 @@ struct Run {
                  session.recordUntil(StopRule{3, 0});
              }},
             {"limit", [this] { device.reachLimit(); }},
+            {"voice", [this] { session.setVoiceRule(VoiceRule{true}); }},
             {"capture-fails", [this] { device.failCapture(); }},
             {"dropout", [this] { device.dropOut(); }},
             {"hold-box", [this] { holdBox = true; }},
@@ -348,6 +349,12 @@ private slots:
         QTest::newRow("timed recording ends at its limit")
             << L{"record-3s", "tick", "limit"} << L{"Recording", "Idle"} << saved1 << "1" << talk1
             << 1 << "talk1.wav" << L{"saved talk1.wav"} << talk1;
+        QTest::newRow("voice-activated recording that caught nothing leaves no file")
+            << L{"voice", "record", "tick", "stop"} << L{"Recording", "Idle"} << "Vexa 录音机"
+            << "1" << L{} << 1 << "talk1.wav" << L{} << L{};
+        QTest::newRow("without voice activation an empty recording is saved")
+            << L{"record", "stop"} << L{"Recording", "Idle"} << saved1 << "" << talk1 << 1
+            << "talk1.wav" << L{"saved talk1.wav"} << talk1;
         QTest::newRow("limit after the recording ended")
             << L{"record", "stop", "limit"} << L{"Recording", "Idle"} << saved1 << "" << talk1 << 1
             << "talk1.wav" << L{"saved talk1.wav"} << talk1;
