@@ -1,6 +1,7 @@
 #include "recording/MediaPlayerDevice.h"
 
 #include "platform/sound/MediaPlayer.h"
+#include "recording/voice/SilenceGate.h"
 #include "recording/voice/VoiceGate.h"
 
 MediaPlayerDevice::MediaPlayerDevice(TMediaPlayer& player, QObject* parent)
@@ -114,17 +115,38 @@ void MediaPlayerDevice::splitRecording()
 
 void MediaPlayerDevice::setVoiceActivation(const VoiceRule& rule)
 {
-    if (!rule.on) {
+    voice_ = rule;
+    makeGates();
+}
+
+void MediaPlayerDevice::setSilenceStop(int seconds)
+{
+    silenceStop_ = seconds;
+    makeGates();
+}
+
+void MediaPlayerDevice::makeGates()
+{
+    if (voice_.on) {
+        player_.setCaptureGate(
+            [rule = voice_](const WavLayout& format) -> std::shared_ptr<CaptureGate> {
+                const VoiceDetector::Settings settings{
+                    int(format.sampleRate), format.channels, format.bitsPerSample,
+                    -double(rule.startLevel), double(rule.stopSeconds)};
+                return std::make_shared<VoiceGate>(
+                    settings, qint64(rule.preRollSeconds) * format.sampleRate);
+            },
+            voice_.eachFile);
+    } else if (silenceStop_ > 0) {
+        player_.setCaptureGate(
+            [seconds = silenceStop_](const WavLayout& format) -> std::shared_ptr<CaptureGate> {
+                return std::make_shared<SilenceGate>(
+                    VoiceDetector::Settings{int(format.sampleRate), format.channels,
+                                            format.bitsPerSample},
+                    seconds);
+            },
+            false);
+    } else {
         player_.setCaptureGate({}, false);
-        return;
     }
-    player_.setCaptureGate(
-        [rule](const WavLayout& format) -> std::shared_ptr<CaptureGate> {
-            const VoiceDetector::Settings settings{int(format.sampleRate), format.channels,
-                                                   format.bitsPerSample, -double(rule.startLevel),
-                                                   double(rule.stopSeconds)};
-            return std::make_shared<VoiceGate>(settings,
-                                               qint64(rule.preRollSeconds) * format.sampleRate);
-        },
-        rule.eachFile);
 }

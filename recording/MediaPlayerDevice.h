@@ -32,7 +32,12 @@ public:
     void setFrameLimit(qint64 frames) override;
     void splitRecording() override;
     void setVoiceActivation(const VoiceRule& rule) override;
+    void setSilenceStop(int seconds) override;
 
 private:
+    void makeGates();
+
     TMediaPlayer& player_;
+    VoiceRule voice_;
+    int silenceStop_ = 0;
 };

@@ -61,6 +61,9 @@ public:
     virtual void splitRecording() {}
     // Voice activation for the recordings opened from now on (see VoiceRule); off by default.
     virtual void setVoiceActivation(const VoiceRule& rule) { Q_UNUSED(rule) }
+    // The recordings opened from now on end after so many seconds of silence (0: never), as
+    // at their frame limit (recordingLimitReached); voice activation has its own stop.
+    virtual void setSilenceStop(int seconds) { Q_UNUSED(seconds) }
 
 signals:
     // Capture of fileName stopped on its own, or completing it failed; the file stays valid.

@@ -15,12 +15,13 @@ struct SplitRule {
 };
 
 // When a recording ends by itself: after so many seconds of sound, counted in captured frames,
-// or before its sound data would make the file larger than so many bytes, header included;
-// 0 leaves that one off.
+// before its sound data would make the file larger than so many bytes, header included, or
+// after so many seconds of silence; 0 leaves that one off.
 struct StopRule {
     qint64 seconds = 0;
     qint64 bytes = 0;
-    bool active() const { return seconds > 0 || bytes > 0; }
+    int silenceSeconds = 0; // of quiet (under -46 dBFS) before it ends
+    bool active() const { return seconds > 0 || bytes > 0 || silenceSeconds > 0; }
     // The most frames the recording takes in the given quality; 0 when no rule is on.
     [[nodiscard]] qint64 frameLimit(const QualityPreset& quality) const;
 };

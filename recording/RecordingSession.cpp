@@ -24,6 +24,7 @@ struct RecordingSession::Attempt {
     quint32 splitLimit = 0;
     qint64 frameLimit = 0;
     VoiceRule voice;
+    int silenceSeconds = 0;
 };
 
 RecordingSession::RecordingSession(RecordingDevice& device, SessionLimits limits)
@@ -176,12 +177,13 @@ void RecordingSession::splitNow()
 void RecordingSession::startRecording(const StopRule& stopRule)
 {
     auto a = std::make_shared<Attempt>(
-        Attempt{numbering(), quality_, {}, {}, {}, false, source_, 0, 0, {}});
+        Attempt{numbering(), quality_, {}, {}, {}, false, source_, 0, 0, {}, 0});
     if (quality_) {
         a->splitLimit = splitRule_.dataLimit(*quality_);
         a->frameLimit = stopRule.frameLimit(*quality_);
     }
     a->voice = voiceRule_;
+    a->silenceSeconds = stopRule.silenceSeconds;
     // First the recording in progress is completed, which may take the disk a while...
     commands_.onDevice(
         limits_.disk,
@@ -213,6 +215,7 @@ void RecordingSession::startRecording(const StopRule& stopRule)
                     device.setSplitDataLimit(a->splitLimit);
                     device.setFrameLimit(a->frameLimit);
                     device.setVoiceActivation(a->voice);
+                    device.setSilenceStop(a->silenceSeconds);
                     device.open(a->file);
                     device.startRecording();
                 },

@@ -61,7 +61,8 @@ void TimedRecording::startRecording()
         session_.state() != RecordingSession::State::Failed)
         return; // one started by hand goes on; the timer now only watches its stop time
     const TimerPlan& plan = timer_.plan();
-    session_.recordUntil(StopRule{plan.stopAfterSeconds, plan.stopAtBytes});
+    session_.recordUntil(
+        StopRule{plan.stopAfterSeconds, plan.stopAtBytes, plan.stopAfterSilenceSeconds});
 }
 
 // A recording that ended (Stop, its limit, a failure) ends the timer that started it.

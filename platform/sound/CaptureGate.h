@@ -14,4 +14,6 @@ public:
     // when a burst of sound ended in them: the file ends there when bursts go to files of
     // their own.
     virtual bool pass(const char* data, qsizetype bytes, QByteArray& kept) = 0;
+    // True when the end pass reports ends the whole recording (a stop on silence).
+    virtual bool endsRecording() const { return false; }
 };

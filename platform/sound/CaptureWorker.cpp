@@ -108,7 +108,9 @@ void CaptureWorker::takeAvailable(bool rest)
     QString error = writeHeld();
     if (gateEnded_ && error.isEmpty()) {
         gateEnded_ = false;
-        if (splitAtGateEnd_ && file_ && file_->dataSize() > 0)
+        if (gate_->endsRecording())
+            endAtLimit();
+        else if (splitAtGateEnd_ && file_ && file_->dataSize() > 0)
             error = completeFullFile();
     }
     if (error.isEmpty() && file_ && !file_->updateSizes())

@@ -66,6 +66,7 @@ void VoiceDetector::onBlock(double power, std::vector<Event>& events)
     const qint64 first = blocksDone_ * blockFrames_;
     ++blocksDone_;
     lastLevel_ = power > 0 ? 10.0 * std::log10(power) : -1000.0;
+    quietRun_ = power >= stopPower_ ? 0 : quietRun_ + 1;
     if (!sounding_) {
         if (power >= startPower_) {
             sounding_ = true;

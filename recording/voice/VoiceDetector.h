@@ -40,6 +40,9 @@ public:
     int blockFrames() const { return blockFrames_; }
     // The level of the last whole block, dBFS (-inf for digital silence).
     double lastLevel() const { return lastLevel_; }
+    // Frames of the whole blocks since the last one at or above the stop level (all of them
+    // when there was none).
+    qint64 quietFrames() const { return quietRun_ * blockFrames_; }
 
 private:
     double blockLevel(const char* block) const;
@@ -54,6 +57,7 @@ private:
     QByteArray partial_;
     qint64 blocksDone_ = 0;
     qint64 quietBlocks_ = 0;
+    qint64 quietRun_ = 0;
     bool sounding_ = false;
     double lastLevel_ = -1000.0;
 };

@@ -179,7 +179,8 @@ private slots:
         for (const char* name :
              {"TimerStartNow", "TimerStartAt", "TimerStartTime", "TimerStartAfter",
               "TimerStartDelay", "TimerStopAfter", "TimerStopDuration", "TimerStopAt",
-              "TimerStopTime", "TimerStopAtSize", "TimerStopSize"})
+              "TimerStopTime", "TimerStopAtSize", "TimerStopSize", "TimerStopOnSilence",
+              "TimerSilenceSeconds"})
             QVERIFY2(d.findChild<QWidget*>(QLatin1String(name)), name);
         TimerPlan plan = d.plan();
         QCOMPARE(plan.start, TimerPlan::Start::AtTime);
@@ -192,12 +193,15 @@ private slots:
         d.stopTime->setTime(QTime(23, 0));
         d.stopAtSize->setChecked(true);
         d.stopSize->setValue(2);
+        d.stopOnSilence->setChecked(true);
+        d.silenceSeconds->setValue(30);
         plan = d.plan();
         QCOMPARE(plan.start, TimerPlan::Start::AfterDelay);
         QCOMPARE(plan.startDelaySeconds, 300);
         QCOMPARE(plan.stopAfterSeconds, 5415);
         QCOMPARE(plan.stopAt, std::optional<QTime>(QTime(23, 0)));
         QCOMPARE(plan.stopAtBytes, 2 * 1024 * 1024);
+        QCOMPARE(plan.stopAfterSilenceSeconds, 30);
     }
 
     // OK arms it: the clock shows when it starts, every control stays usable, Stop disarms.

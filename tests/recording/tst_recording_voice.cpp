@@ -2,6 +2,7 @@
 // sound starts and ends, that it never starts on steady quiet under its level, and that the
 // pre-roll hands back exactly the frames before the block that started it.
 #include "recording/voice/PreRoll.h"
+#include "recording/voice/SilenceGate.h"
 #include "recording/voice/VoiceDetector.h"
 
 #include <QTest>
@@ -124,6 +125,33 @@ private slots:
         const auto events = detector.feed(loud.constData(), loud.size());
         QCOMPARE(events.size(), size_t(1));
         QCOMPARE(events[0].frame, qint64(100 * 110)); // the block the loud sound began in
+    }
+
+    // A timer's stop on silence keeps every frame and ends once the quiet has lasted its
+    // time, from the start too; sound under the start level but over the stop level is no
+    // silence.
+    void silenceStop_data()
+    {
+        QTest::addColumn<QByteArray>("pcm");
+        QTest::addColumn<qint64>("endsAfter"); // bytes fed when it ends; -1: never
+        QTest::newRow("loud, then quiet")
+            << tone(-20, Rate) + tone(-60, 3 * Rate, Rate) << qint64(3 * Rate * 2);
+        QTest::newRow("quiet from the start") << tone(-60, 3 * Rate) << qint64(2 * Rate * 2);
+        QTest::newRow("soft but not silent") << tone(-44, 4 * Rate) << qint64(-1);
+    }
+    void silenceStop()
+    {
+        QFETCH(QByteArray, pcm);
+        SilenceGate gate({Rate, 1, 16, -40, 5}, 2);
+        QByteArray kept;
+        qint64 endedAt = -1;
+        const qsizetype block = 441 * 2;
+        for (qsizetype at = 0; at < pcm.size(); at += block)
+            if (gate.pass(pcm.constData() + at, qMin(block, pcm.size() - at), kept))
+                endedAt = at + block;
+        QTEST(endedAt, "endsAfter");
+        QVERIFY(gate.endsRecording());
+        QCOMPARE(kept, pcm);
     }
 
     // The pre-roll holds the newest frames, oldest first, however they came.

@@ -58,6 +58,8 @@ TimerDialog::TimerDialog(QWidget* parent) : QDialog(parent)
     stopTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     stopAtSize = named(new QCheckBox(tr("文件大小达到：")), "TimerStopAtSize");
     stopSize = spin("TimerStopSize", 1, 4095, 100, tr(" MB"));
+    stopOnSilence = named(new QCheckBox(tr("静音持续：")), "TimerStopOnSilence");
+    silenceSeconds = spin("TimerSilenceSeconds", 1, 3600, 10, tr(" 秒"));
     auto* stopGrid = new QGridLayout(stops);
     stopGrid->addWidget(stopAfter, 0, 0);
     stopGrid->addWidget(stopDuration, 0, 1);
@@ -65,6 +67,8 @@ TimerDialog::TimerDialog(QWidget* parent) : QDialog(parent)
     stopGrid->addWidget(stopTime, 1, 1);
     stopGrid->addWidget(stopAtSize, 2, 0);
     stopGrid->addWidget(stopSize, 2, 1);
+    stopGrid->addWidget(stopOnSilence, 3, 0);
+    stopGrid->addWidget(silenceSeconds, 3, 1);
 
     auto* buttons =
         named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel), "buttons");
@@ -94,5 +98,7 @@ TimerPlan TimerDialog::plan() const
         plan.stopAt = stopTime->time();
     if (stopAtSize->isChecked())
         plan.stopAtBytes = qint64(stopSize->value()) * 1024 * 1024;
+    if (stopOnSilence->isChecked())
+        plan.stopAfterSilenceSeconds = silenceSeconds->value();
     return plan;
 }

@@ -29,4 +29,6 @@ public:
     QTimeEdit* stopTime = nullptr;      // "TimerStopTime"
     QCheckBox* stopAtSize = nullptr;    // "TimerStopAtSize"
     QSpinBox* stopSize = nullptr;       // "TimerStopSize", MB
+    QCheckBox* stopOnSilence = nullptr; // "TimerStopOnSilence"
+    QSpinBox* silenceSeconds = nullptr; // "TimerSilenceSeconds"
 };
