@@ -1,5 +1,7 @@
 #include "ui/handsfree/SplitDialog.h"
 
+#include "ui/handsfree/DialogParts.h"
+
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -11,12 +13,8 @@ namespace
 {
 QSpinBox* countBox(const char* name, int value, int largest, const QString& suffix)
 {
-    auto* box = new QSpinBox;
-    box->setObjectName(QLatin1String(name));
-    box->setRange(0, largest);
-    box->setSuffix(suffix);
+    QSpinBox* box = namedSpinBox(name, 0, largest, value, suffix);
     box->setSpecialValueText(QCoreApplication::translate("SplitDialog", "关"));
-    box->setValue(value);
     return box;
 }
 } // namespace
@@ -33,10 +31,7 @@ SplitDialog::SplitDialog(const SplitRule& rule, QWidget* parent) : QDialog(paren
     auto* note = new QLabel(tr("录音到达任一设定时接着录入下一个编号文件，不丢失声音。\n"
                                "录音中也可用 sonvelle --split 立即分段。"));
     note->setWordWrap(true);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->setObjectName(QStringLiteral("buttons"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = okCancelButtons(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(note);

@@ -1,5 +1,7 @@
 #include "ui/handsfree/TimerDialog.h"
 
+#include "ui/handsfree/DialogParts.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -17,15 +19,6 @@ template <typename T> T* named(T* widget, const char* name)
     widget->setObjectName(QLatin1String(name));
     return widget;
 }
-
-QSpinBox* spin(const char* name, int low, int high, int value, const QString& suffix)
-{
-    auto* box = named(new QSpinBox, name);
-    box->setRange(low, high);
-    box->setValue(value);
-    box->setSuffix(suffix);
-    return box;
-}
 } // namespace
 
 TimerDialog::TimerDialog(QWidget* parent) : QDialog(parent)
@@ -40,7 +33,7 @@ TimerDialog::TimerDialog(QWidget* parent) : QDialog(parent)
     startTime = named(new QTimeEdit(QTime(inAnHour.hour(), 0)), "TimerStartTime");
     startTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     startAfter = named(new QRadioButton(tr("延迟：")), "TimerStartAfter");
-    startDelay = spin("TimerStartDelay", 1, 1440, 10, tr(" 分钟后"));
+    startDelay = namedSpinBox("TimerStartDelay", 1, 1440, 10, tr(" 分钟后"));
     startAt->setChecked(true);
     auto* startGrid = new QGridLayout(starts);
     startGrid->addWidget(startNow, 0, 0);
@@ -57,9 +50,9 @@ TimerDialog::TimerDialog(QWidget* parent) : QDialog(parent)
     stopTime = named(new QTimeEdit(QTime(inAnHour.addSecs(3600).hour(), 0)), "TimerStopTime");
     stopTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     stopAtSize = named(new QCheckBox(tr("文件大小达到：")), "TimerStopAtSize");
-    stopSize = spin("TimerStopSize", 1, 4095, 100, tr(" MB"));
+    stopSize = namedSpinBox("TimerStopSize", 1, 4095, 100, tr(" MB"));
     stopOnSilence = named(new QCheckBox(tr("静音持续：")), "TimerStopOnSilence");
-    silenceSeconds = spin("TimerSilenceSeconds", 1, 3600, 10, tr(" 秒"));
+    silenceSeconds = namedSpinBox("TimerSilenceSeconds", 1, 3600, 10, tr(" 秒"));
     auto* stopGrid = new QGridLayout(stops);
     stopGrid->addWidget(stopAfter, 0, 0);
     stopGrid->addWidget(stopDuration, 0, 1);
@@ -70,10 +63,7 @@ TimerDialog::TimerDialog(QWidget* parent) : QDialog(parent)
     stopGrid->addWidget(stopOnSilence, 3, 0);
     stopGrid->addWidget(silenceSeconds, 3, 1);
 
-    auto* buttons =
-        named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel), "buttons");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = okCancelButtons(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(starts);
     layout->addWidget(stops);

@@ -1,24 +1,13 @@
 #include "ui/handsfree/VoiceDialog.h"
 
+#include "ui/handsfree/DialogParts.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
-namespace
-{
-QSpinBox* spin(const char* name, int low, int high, int value, const QString& suffix)
-{
-    auto* box = new QSpinBox;
-    box->setObjectName(QLatin1String(name));
-    box->setRange(low, high);
-    box->setValue(value);
-    box->setSuffix(suffix);
-    return box;
-}
-} // namespace
 
 VoiceDialog::VoiceDialog(const VoiceRule& rule, QWidget* parent) : QDialog(parent)
 {
@@ -27,9 +16,9 @@ VoiceDialog::VoiceDialog(const VoiceRule& rule, QWidget* parent) : QDialog(paren
     on = new QCheckBox(tr("有声音时才录音（按“录音”后开始监听）"));
     on->setObjectName(QStringLiteral("VoiceActivated"));
     on->setChecked(rule.on);
-    startLevel = spin("VoiceStartLevel", -96, -1, -rule.startLevel, tr(" dBFS"));
-    stopSeconds = spin("VoiceStopSeconds", 1, 3600, rule.stopSeconds, tr(" 秒"));
-    preRollSeconds = spin("PreRollSeconds", 0, 30, rule.preRollSeconds, tr(" 秒"));
+    startLevel = namedSpinBox("VoiceStartLevel", -96, -1, -rule.startLevel, tr(" dBFS"));
+    stopSeconds = namedSpinBox("VoiceStopSeconds", 1, 3600, rule.stopSeconds, tr(" 秒"));
+    preRollSeconds = namedSpinBox("PreRollSeconds", 0, 30, rule.preRollSeconds, tr(" 秒"));
     eachFile = new QRadioButton(tr("每段声音存为一个新的编号文件"));
     eachFile->setObjectName(QStringLiteral("VoiceEachFile"));
     oneFile = new QRadioButton(tr("全部录入同一个文件（无声时暂停）"));
@@ -40,10 +29,7 @@ VoiceDialog::VoiceDialog(const VoiceRule& rule, QWidget* parent) : QDialog(paren
     form->addRow(tr("开始电平："), startLevel);
     form->addRow(tr("静音多久后停止："), stopSeconds);
     form->addRow(tr("预录（声音之前保留）："), preRollSeconds);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->setObjectName(QStringLiteral("buttons"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = okCancelButtons(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(on);
     layout->addLayout(form);
