@@ -57,10 +57,12 @@ void TimedRecording::check()
 void TimedRecording::startRecording()
 {
     timer_.started(clock_());
-    if (session_.state() != RecordingSession::State::Idle &&
-        session_.state() != RecordingSession::State::Failed)
-        return; // one started by hand goes on; the timer now only watches its stop time
     const TimerPlan& plan = timer_.plan();
+    // At its time a recording started by hand meanwhile goes on, and the timer only watches
+    // its stop time; one that starts now does what Record does.
+    if (plan.start != TimerPlan::Start::Now && session_.state() != RecordingSession::State::Idle &&
+        session_.state() != RecordingSession::State::Failed)
+        return;
     session_.recordUntil(
         StopRule{plan.stopAfterSeconds, plan.stopAtBytes, plan.stopAfterSilenceSeconds});
 }

@@ -2,6 +2,7 @@
 // commands against a scripted device, and the states, captions, files and reports they lead to.
 #include "recording/RecordingDevice.h"
 #include "recording/RecordingSession.h"
+#include "recording/TimedRecording.h"
 
 #include <QDir>
 #include <QFile>
@@ -424,6 +425,60 @@ private slots:
         r.session.record(); // the next recording is not timed
         QTRY_VERIFY_WITH_TIMEOUT(r.settled(), 10000);
         QCOMPARE(r.device.frameLimit(), qint64(0));
+    }
+
+    // A timer armed on the session, its clock the test's: nothing before its time, then a
+    // recording whose frame limit is the duration, ended at its stop time; Stop's disarm and a
+    // start now while recording behave as Record does.
+    void timerDrivesTheSession()
+    {
+        Run r(this);
+        QDateTime now(QDate(2026, 12, 13), QTime(12, 0), Qt::UTC);
+        TimedRecording timed(r.session, [&now] { return now; });
+        QStringList labels;
+        connect(&timed, &TimedRecording::labelChanged, this,
+                [&labels](const QString& text) { labels << text; });
+        TimerPlan plan;
+        plan.start = TimerPlan::Start::AtTime;
+        plan.startAt = QTime(12, 0, 3);
+        plan.stopAfterSeconds = 3;
+        plan.stopAt = QTime(12, 1);
+        timed.arm(plan);
+        QVERIFY(timed.armed());
+        QCOMPARE(labels.last(), QStringLiteral("定时 12:00:03"));
+        now = now.addSecs(2);
+        timed.check();
+        QTRY_VERIFY_WITH_TIMEOUT(r.settled(), 10000);
+        QVERIFY(r.states.isEmpty());
+        now = now.addSecs(1);
+        timed.check();
+        QTRY_VERIFY_WITH_TIMEOUT(r.settled(), 10000);
+        QCOMPARE(r.states, QStringList{"Recording"});
+        QCOMPARE(r.device.frameLimit(), qint64(3 * 11025));
+        QVERIFY(labels.last().isEmpty());
+        now = QDateTime(QDate(2026, 12, 13), QTime(12, 1), Qt::UTC);
+        timed.check();
+        QTRY_VERIFY_WITH_TIMEOUT(r.settled(), 10000);
+        QCOMPARE(r.states, (QStringList{"Recording", "Idle"}));
+        QVERIFY(!timed.armed());
+
+        // Armed again, then disarmed: its time passes without a recording.
+        timed.arm(plan);
+        timed.disarm();
+        now = now.addDays(1);
+        timed.check();
+        QTRY_VERIFY_WITH_TIMEOUT(r.settled(), 10000);
+        QCOMPARE(r.states.size(), 2);
+
+        // A start now while recording by hand ends that recording and starts a timed one.
+        r.session.record();
+        QTRY_VERIFY_WITH_TIMEOUT(r.settled(), 10000);
+        TimerPlan now5;
+        now5.stopAfterSeconds = 5;
+        timed.arm(now5);
+        QTRY_VERIFY_WITH_TIMEOUT(r.settled(), 10000);
+        QCOMPARE(r.device.frameLimit(), qint64(5 * 11025));
+        QCOMPARE(r.listed.size(), 2); // the first timed one, and the one by hand
     }
 
     void commandSequences()
