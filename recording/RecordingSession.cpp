@@ -337,7 +337,7 @@ void RecordingSession::toggle()
 {
     commands_.submit([this] {
         if (state_ == State::Idle)
-            startRecording();
+            startRecording({});
         else
             stopRecording([this] { commands_.ended(); });
     });
