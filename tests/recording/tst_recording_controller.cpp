@@ -395,8 +395,9 @@ private slots:
             << L{"record-3s", "tick", "limit"} << L{"Recording", "Idle"} << saved1 << "1" << talk1
             << 1 << "talk1.wav" << L{"saved talk1.wav"} << talk1 << rec;
         QTest::newRow("voice-activated recording that caught nothing leaves no file")
-            << L{"voice", "record", "tick", "stop"} << L{"Recording", "Idle"} << "Vexa 录音机"
-            << "1" << L{} << 1 << "talk1.wav" << L{} << L{} << rec;
+            << L{"voice", "record", "tick", "stop"} << L{"Recording", "Idle"}
+            << "Sonvelle--talk1.wav  没有录到声音，未保存"
+            << "1" << L{} << 1 << "talk.wav" << L{} << L{} << rec;
         QTest::newRow("without voice activation an empty recording is saved")
             << L{"record", "stop"} << L{"Recording", "Idle"} << saved1 << "" << talk1 << 1
             << "talk1.wav" << L{"saved talk1.wav"} << talk1 << rec;
