@@ -97,7 +97,9 @@ private slots:
         QVERIFY2(notice.contains(QStringLiteral("晚开始")), qPrintable(notice));
         QVERIFY2(notice.contains(at.toString(QStringLiteral("HH:mm:ss"))), qPrintable(notice));
         QCOMPARE(sonvelle({"--stop"}), 0);
-        QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!")));
+        // Nothing feeds the source here: the late recording caught no sound and leaves no file.
+        QVERIFY(
+            app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  没有录到声音，未保存")));
     }
 };
 

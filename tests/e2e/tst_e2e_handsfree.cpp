@@ -104,6 +104,7 @@ private slots:
         QVERIFY2(began >= whole, qPrintable(began.toString(Qt::ISODateWithMs)));
         QVERIFY2(whole.msecsTo(began) <= 1000,
                  qPrintable(QStringLiteral("%1 ms late").arg(whole.msecsTo(began))));
+        feed(sampleCounter(), 0.5); // a recording that caught no sound leaves no file
         QCOMPARE(sonvelle({"--stop"}).first, 0);
         QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!"), Deadline));
     }
@@ -122,7 +123,8 @@ private slots:
         QVERIFY(feeder->waitUntilFed(Deadline));
         QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  Saved!"), Deadline));
         QCOMPARE(sonvelle({"--stop"}).first, 0);
-        QVERIFY(app->waitForCaption(QStringLiteral("Vexa 录音机"), Deadline));
+        QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle2.wav  没有录到声音，未保存"),
+                                    Deadline));
 
         const WavContent wav = readWav(recording(1));
         QVERIFY(wav.valid);
@@ -146,7 +148,8 @@ private slots:
         startRecording();
         feed(sineTone(440, std::sqrt(2.0) * std::pow(10.0, -56.0 / 20)), 3.0);
         QCOMPARE(sonvelle({"--stop"}).first, 0);
-        QVERIFY(app->waitForCaption(QStringLiteral("Vexa 录音机"), Deadline));
+        QVERIFY(app->waitForCaption(QStringLiteral("Sonvelle--Sonvelle1.wav  没有录到声音，未保存"),
+                                    Deadline));
         QVERIFY(!QFile::exists(recording(1)));
         QVERIFY(!QFile::exists(recording(2)));
     }
