@@ -58,20 +58,23 @@ std::optional<TimerOption> timerOption(const QStringList& args, int& i)
     else if (i + 1 < args.size())
         value = args[++i];
     else
-        return TimerOption{{}, {}, QStringLiteral("%1 后面缺少值").arg(name)};
+        return TimerOption{
+            {}, {}, text(QT_TRANSLATE_NOOP("ProgramArguments", "%1 后面缺少值")).arg(name)};
     TimerOption option;
     if (isFor) {
         option.forSeconds = parseDuration(value);
         if (!option.forSeconds)
-            option.error = QStringLiteral("--for 的时长“%1”无效：应写成 90、90s、45m 或 1h30m，"
-                                          "大于零且不超过一周")
+            option.error = text(QT_TRANSLATE_NOOP("ProgramArguments",
+                                                  "--for 的时长“%1”无效：应写成 90、90s、45m 或 "
+                                                  "1h30m，大于零且不超过一周"))
                                .arg(value);
     } else {
         option.at = parseClockTime(value);
         if (!option.at)
-            option.error =
-                QStringLiteral("--at 的时刻“%1”无效：应写成 HH:MM 或 HH:MM:SS（24 小时制）")
-                    .arg(value);
+            option.error = text(QT_TRANSLATE_NOOP(
+                                    "ProgramArguments",
+                                    "--at 的时刻“%1”无效：应写成 HH:MM 或 HH:MM:SS（24 小时制）"))
+                               .arg(value);
     }
     return option;
 }
@@ -81,10 +84,11 @@ QString timerOptionsMisplaced(const ProgramArguments& parsed)
 {
     const bool command = parsed.mode == ProgramArguments::Mode::Command;
     if (parsed.timed.at && !(command && parsed.command == RemoteCommand::Record))
-        return QStringLiteral("--at 只能与 --record 一起使用");
+        return text(QT_TRANSLATE_NOOP("ProgramArguments", "--at 只能与 --record 一起使用"));
     if (parsed.timed.forSeconds && !(command && (parsed.command == RemoteCommand::Record ||
                                                  parsed.command == RemoteCommand::Toggle)))
-        return QStringLiteral("--for 只能与 --record 或 --toggle 一起使用");
+        return text(
+            QT_TRANSLATE_NOOP("ProgramArguments", "--for 只能与 --record 或 --toggle 一起使用"));
     return {};
 }
 
