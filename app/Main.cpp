@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/HandsFree.h"
 #include "app/RecordedFiles.h"
 #include "app/RecordingNotices.h"
 #include "app/RemoteCommand.h"
@@ -132,11 +133,15 @@ void TFrmMain::FormCreate(HotKeyBackend hotKeys)
 void TFrmMain::watchRecordings()
 {
     sleep_ = std::make_unique<SleepInhibitor>();
-    connect(session_.get(), &RecordingSession::stateChanged, sleep_.get(),
-            [this](RecordingSession::State state) {
-                sleep_->setWanted(state == RecordingSession::State::Recording ||
-                                  state == RecordingSession::State::Paused);
-            });
+    handsFree_ = std::make_unique<HandsFree>(*session_, *iRecTime, *this);
+    // ...and while a timer is armed.
+    auto holdSleep = [this] {
+        const RecordingSession::State state = session_->state();
+        sleep_->setWanted(state == RecordingSession::State::Recording ||
+                          state == RecordingSession::State::Paused || handsFree_->armed());
+    };
+    connect(session_.get(), &RecordingSession::stateChanged, sleep_.get(), holdSleep);
+    connect(handsFree_.get(), &HandsFree::armedChanged, sleep_.get(), holdSleep);
     notices_ = std::make_unique<RecordingNotices>(
         RecordingNotices::Hooks{[this] { return isActiveWindow() && !isMinimized(); },
                                 [this](const QString& file) { playRecording(file); },
@@ -221,11 +226,28 @@ void TFrmMain::runHotKey(HotKeyAction action)
 
 void TFrmMain::runRemoteCommand(RemoteCommand command)
 {
+    runRemoteCommand(command, TimedOptions{});
+}
+
+void TFrmMain::runRemoteCommand(RemoteCommand command, const TimedOptions& timed)
+{
+    if (command == RemoteCommand::Split) {
+        session_->split();
+        return;
+    }
     // A toggle is decided in its turn, on the state the commands before it leave.
-    if (command == RemoteCommand::Toggle)
+    if (command == RemoteCommand::Toggle && !timed.any()) {
         session_->toggle();
-    else
-        runHotKey(hotKeyActionFor(command, session_->state() == RecordingSession::State::Idle));
+        return;
+    }
+    const HotKeyAction action =
+        hotKeyActionFor(command, session_->state() == RecordingSession::State::Idle);
+    if (timed.any() && action == HotKeyAction::Record) {
+        sLevelMeter->clearLights();
+        handsFree_->recordTimed(timed);
+        return;
+    }
+    runHotKey(action);
 }
 
 void TFrmMain::WMHotKey(quint32 lParam)
@@ -253,6 +275,7 @@ void TFrmMain::sBtnPauseClick()
 }
 void TFrmMain::sBtnStopClick()
 {
+    handsFree_->disarm();
     session_->stop();
 }
 void TFrmMain::iTmrRecTimeTimer()
@@ -294,6 +317,18 @@ void TFrmMain::LevelMonitor1Click()
     session_->setMonitoring(on);
     showMeterState();
     SetLevelMonitor(on ? 1 : 0);
+}
+void TFrmMain::Timer1Click()
+{
+    handsFree_->openTimerDialog();
+}
+void TFrmMain::AutoSplit1Click()
+{
+    handsFree_->openSplitDialog();
+}
+void TFrmMain::Voice1Click()
+{
+    handsFree_->openVoiceDialog();
 }
 void TFrmMain::Help2Click()
 {

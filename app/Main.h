@@ -15,6 +15,8 @@ class QRadioButton;
 class QSlider;
 class QTimer;
 class GlobalHotKeys;
+class HandsFree;
+struct TimedOptions;
 class PulseSourceList;
 struct RecordSource;
 class RecordSourceMenu;
@@ -97,6 +99,9 @@ public slots:
     void WavMp31Click();
     void AudioProperty1Click();
     void LevelMonitor1Click();
+    void Timer1Click();     // 选项 ▸ 定时录音...
+    void AutoSplit1Click(); // 选项 ▸ 自动分段...
+    void Voice1Click();     // 选项 ▸ 声控录音...
     void Help2Click();
     void Website1Click();
     void Support1Click();
@@ -119,6 +124,8 @@ public slots:
     void runHotKey(HotKeyAction action);
     // A command from another program (sonvelle --record ...), run as its hot key.
     void runRemoteCommand(RemoteCommand command);
+    // The same with a timer: --for ends the recording it starts, --at starts it later.
+    void runRemoteCommand(RemoteCommand command, const TimedOptions& timed);
     void WMHotKey(quint32 lParam);
     // Plays a recorded file as Play does once the file is chosen; not while a recording runs.
     void playRecording(const QString& fileName);
@@ -157,6 +164,7 @@ private:
     std::unique_ptr<SleepInhibitor> sleep_;
     std::unique_ptr<RecordingNotices> notices_;
     std::unique_ptr<RecordedFiles> recordedFiles_;
+    std::unique_ptr<HandsFree> handsFree_;
     RecordSourceMenu* recordSource_ = nullptr;
     RecordFormatMenu* recordFormat_ = nullptr;
     LanguageMenu* languageMenu_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/RemoteCommand.h"
+#include "app/TimedCommand.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,7 @@ struct ProgramArguments {
     Mode mode = Mode::Window;
     RemoteCommand command = RemoteCommand::Record; // Mode::Command
     QString error;                                 // Mode::Error: what is wrong
+    TimedOptions timed; // --for with --record or --toggle, --at with --record
 };
 
 // arguments without the program's name. The options every Qt program takes (-platform NAME,

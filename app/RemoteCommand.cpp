@@ -12,6 +12,7 @@ constexpr Named Names[] = {
     {RemoteCommand::Pause, "pause"},
     {RemoteCommand::Stop, "stop"},
     {RemoteCommand::Toggle, "toggle"},
+    {RemoteCommand::Split, "split"},
 };
 } // namespace
 
@@ -54,6 +55,7 @@ HotKeyAction hotKeyActionFor(RemoteCommand command, bool idle)
     case RemoteCommand::Stop:
         return HotKeyAction::Stop;
     case RemoteCommand::Toggle:
+    case RemoteCommand::Split:
         break;
     }
     return idle ? HotKeyAction::Record : HotKeyAction::Stop;

@@ -28,10 +28,11 @@ struct CommandOutcome {
     std::optional<int> exitStatus; // the program ends with it; unset: it starts the recorder
 };
 
-CommandOutcome sendCommand(int& argc, char** argv, RemoteCommand command)
+CommandOutcome sendCommand(int& argc, char** argv, RemoteCommand command, const TimedOptions& timed)
 {
     using namespace std::chrono_literals;
-    const ActionSent sent = activateRemoteAction(AppId, remoteCommandName(command), 5000ms);
+    const ActionSent sent =
+        activateRemoteAction(AppId, remoteCommandName(command), 5000ms, timedParameter(timed));
     switch (sent.delivery) {
     case ActionDelivery::Delivered:
         return {0};
@@ -58,10 +59,10 @@ int handOver(const ProgramArguments& arguments)
 {
     using namespace std::chrono_literals;
     constexpr auto Limit = 15000ms;
-    const ActionSent sent =
-        arguments.mode == ProgramArguments::Mode::Command
-            ? activateRemoteAction(AppId, remoteCommandName(arguments.command), Limit)
-            : activateRemoteInstance(AppId, Limit);
+    const ActionSent sent = arguments.mode == ProgramArguments::Mode::Command
+                                ? activateRemoteAction(AppId, remoteCommandName(arguments.command),
+                                                       Limit, timedParameter(arguments.timed))
+                                : activateRemoteInstance(AppId, Limit);
     if (sent.delivery == ActionDelivery::Delivered)
         return 0;
     print(stderr, QStringLiteral("sonvelle: 命令没有送达录音机：%1\n").arg(sent.error));
@@ -107,7 +108,8 @@ int main(int argc, char** argv)
     }
     switch (arguments.mode) {
     case ProgramArguments::Mode::Command:
-        if (const CommandOutcome outcome = sendCommand(argc, argv, arguments.command);
+        if (const CommandOutcome outcome =
+                sendCommand(argc, argv, arguments.command, arguments.timed);
             outcome.exitStatus)
             return *outcome.exitStatus;
         break;
@@ -140,10 +142,12 @@ int main(int argc, char** argv)
     app.quitWithWindow(FrmMain);
 
     // Commands from other programs (sonvelle --record ...) and the desktop's launchers.
-    QObject::connect(&service, &ApplicationService::actionActivated, &FrmMain,
-                     [&FrmMain](const QString& name) {
-                         if (const auto command = remoteCommandFromName(name))
-                             FrmMain.runRemoteCommand(*command);
+    QObject::connect(&service, &ApplicationService::actionActivatedWith, &FrmMain,
+                     [&FrmMain](const QString& name, const QVariantList& parameter) {
+                         const auto command = remoteCommandFromName(name);
+                         const auto timed = timedOptionsFrom(parameter);
+                         if (command && timed)
+                             FrmMain.runRemoteCommand(*command, *timed);
                      });
     QObject::connect(&service, &ApplicationService::activated, &FrmMain, [&FrmMain] {
         FrmMain.showNormal();
@@ -156,7 +160,9 @@ int main(int argc, char** argv)
     if (arguments.mode == ProgramArguments::Mode::Command)
         QMetaObject::invokeMethod(
             &FrmMain,
-            [&FrmMain, command = arguments.command] { FrmMain.runRemoteCommand(command); },
+            [&FrmMain, command = arguments.command, timed = arguments.timed] {
+                FrmMain.runRemoteCommand(command, timed);
+            },
             Qt::QueuedConnection);
     return app.exec();
 }

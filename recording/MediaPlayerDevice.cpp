@@ -1,6 +1,8 @@
 #include "recording/MediaPlayerDevice.h"
 
 #include "platform/sound/MediaPlayer.h"
+#include "recording/voice/SilenceGate.h"
+#include "recording/voice/VoiceGate.h"
 
 MediaPlayerDevice::MediaPlayerDevice(TMediaPlayer& player, QObject* parent)
     : RecordingDevice(parent), player_(player)
@@ -10,6 +12,8 @@ MediaPlayerDevice::MediaPlayerDevice(TMediaPlayer& player, QObject* parent)
     connect(&player_, &TMediaPlayer::recordingFailed, this, &RecordingDevice::recordingFailed);
     connect(&player_, &TMediaPlayer::recordingFileFull, this, &RecordingDevice::recordingFileFull);
     connect(&player_, &TMediaPlayer::recordingDropout, this, &RecordingDevice::recordingDropout);
+    connect(&player_, &TMediaPlayer::recordingLimitReached, this,
+            &RecordingDevice::recordingLimitReached);
 }
 
 void MediaPlayerDevice::open(const QString& fileName)
@@ -106,4 +110,57 @@ std::optional<RecordingDevice::FullRecording> MediaPlayerDevice::fullRecording()
 void MediaPlayerDevice::continueRecording(const QString& fileName)
 {
     player_.continueRecording(fileName);
+}
+
+void MediaPlayerDevice::setSplitDataLimit(quint32 bytes)
+{
+    player_.setSplitDataLimit(bytes);
+}
+
+void MediaPlayerDevice::setFrameLimit(qint64 frames)
+{
+    player_.setRecordingFrameLimit(frames);
+}
+
+void MediaPlayerDevice::splitRecording()
+{
+    player_.SplitRecording();
+}
+
+void MediaPlayerDevice::setVoiceActivation(const VoiceRule& rule)
+{
+    voice_ = rule;
+    makeGates();
+}
+
+void MediaPlayerDevice::setSilenceStop(int seconds)
+{
+    silenceStop_ = seconds;
+    makeGates();
+}
+
+void MediaPlayerDevice::makeGates()
+{
+    if (voice_.on) {
+        player_.setCaptureGate(
+            [rule = voice_](const WavLayout& format) -> std::shared_ptr<CaptureGate> {
+                const VoiceDetector::Settings settings{
+                    int(format.sampleRate), format.channels, format.bitsPerSample,
+                    -double(rule.startLevel), double(rule.stopSeconds)};
+                return std::make_shared<VoiceGate>(
+                    settings, qint64(rule.preRollSeconds) * format.sampleRate);
+            },
+            voice_.eachFile);
+    } else if (silenceStop_ > 0) {
+        player_.setCaptureGate(
+            [seconds = silenceStop_](const WavLayout& format) -> std::shared_ptr<CaptureGate> {
+                return std::make_shared<SilenceGate>(
+                    VoiceDetector::Settings{int(format.sampleRate), format.channels,
+                                            format.bitsPerSample},
+                    seconds);
+            },
+            false);
+    } else {
+        player_.setCaptureGate({}, false);
+    }
 }

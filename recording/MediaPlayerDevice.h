@@ -29,7 +29,16 @@ public:
     QString fileName() const override;
     std::optional<FullRecording> fullRecording() const override;
     void continueRecording(const QString& fileName) override;
+    void setSplitDataLimit(quint32 bytes) override;
+    void setFrameLimit(qint64 frames) override;
+    void splitRecording() override;
+    void setVoiceActivation(const VoiceRule& rule) override;
+    void setSilenceStop(int seconds) override;
 
 private:
+    void makeGates();
+
     TMediaPlayer& player_;
+    VoiceRule voice_;
+    int silenceStop_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "platform/sound/WavFile.h"
 #include "recording/QualityPreset.h"
 #include "recording/RecordFormat.h"
+#include "recording/RecordingRules.h"
 
 #include <QObject>
 #include <QString>
@@ -57,6 +58,21 @@ public:
     // samples yet. When that fails capture ends there (recordingFailed) and this throws.
     virtual void continueRecording(const QString& fileName) = 0;
 
+    // A recording split into parts: the most sound data one file takes (0: none); applies to
+    // the files opened from now on.
+    virtual void setSplitDataLimit(quint32 bytes) { Q_UNUSED(bytes) }
+    // The most frames the recordings opened from now on take in all their files (0: no limit);
+    // then capture stops and recordingLimitReached is emitted.
+    virtual void setFrameLimit(qint64 frames) { Q_UNUSED(frames) }
+    // Completes the recording's file after the sound that has arrived, as when it is full
+    // (recordingFileFull), so that it goes on in the next one.
+    virtual void splitRecording() {}
+    // Voice activation for the recordings opened from now on (see VoiceRule); off by default.
+    virtual void setVoiceActivation(const VoiceRule& rule) { Q_UNUSED(rule) }
+    // The recordings opened from now on end after so many seconds of silence (0: never), as
+    // at their frame limit (recordingLimitReached); voice activation has its own stop.
+    virtual void setSilenceStop(int seconds) { Q_UNUSED(seconds) }
+
 signals:
     // Capture of fileName stopped on its own, or completing it failed; the file stays valid.
     void recordingFailed(const QString& reason, const QString& fileName);
@@ -64,4 +80,6 @@ signals:
     void recordingFileFull();
     // The sound server dropped sound of the recording: the file has a gap.
     void recordingDropout();
+    // The recording took its most frames (see setFrameLimit): everything up to them is there.
+    void recordingLimitReached();
 };

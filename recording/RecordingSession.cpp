@@ -22,8 +22,12 @@ struct RecordingSession::Attempt {
     QString file;
     bool created = false;
     RecordSource source;
-    RecordFormat format;
     bool completedEmpty = false; // the recording it ended had no sound: its file is gone
+    RecordFormat format;
+    quint32 splitLimit = 0;
+    qint64 frameLimit = 0;
+    VoiceRule voice;
+    int silenceSeconds = 0;
 };
 
 RecordingSession::RecordingSession(RecordingDevice& device, SessionLimits limits)
@@ -33,6 +37,10 @@ RecordingSession::RecordingSession(RecordingDevice& device, SessionLimits limits
             [this] { commands_.submit([this] { goOnInNextFile(); }); });
     connect(&device_, &RecordingDevice::recordingFailed, this, &RecordingSession::captureFailed);
     connect(&device_, &RecordingDevice::recordingDropout, this, &RecordingSession::dropout);
+    connect(&device_, &RecordingDevice::recordingLimitReached, this, [this] {
+        if (recording())
+            stop();
+    });
 }
 
 RecordingSession::~RecordingSession() = default;
@@ -80,7 +88,7 @@ void RecordingSession::applyRollover(const std::optional<Rollover>& rollover,
         captureFailed(rollover->error, rollover->completedFile);
         return;
     }
-    complete(rollover->completedFile);
+    completePart(rollover->completedFile);
     fileBefore_ = rollover->completedFile;
     recordingFile_ = rollover->nextFile;
     showCurrentFile(rollover->nextFile);
@@ -102,6 +110,15 @@ void RecordingSession::goOnInNextFile()
                 setState(State::Recording);
             commands_.ended();
         });
+}
+
+// A full file, or a part of a split recording, is complete: a part is saved as at Stop.
+void RecordingSession::completePart(const QString& fileName)
+{
+    if (!complete(fileName) || !partsSaved_)
+        return;
+    caption(fileName, QStringLiteral("  Saved!"));
+    emit saved(fileName);
 }
 
 // Completes the file being recorded: it is listed, once. False for any other file.
@@ -134,14 +151,43 @@ void RecordingSession::captureFailed(const QString& reason, const QString& fileN
 
 void RecordingSession::record()
 {
-    commands_.submit([this] { startRecording(); });
+    recordUntil({});
+}
+
+void RecordingSession::recordUntil(const StopRule& rule)
+{
+    commands_.submit([this, rule] { startRecording(rule); });
     monitorAfterwards(); // when Record failed
 }
 
-void RecordingSession::startRecording()
+void RecordingSession::split()
+{
+    commands_.submit([this] { splitNow(); });
+}
+
+void RecordingSession::splitNow()
+{
+    if (state_ != State::Recording) {
+        commands_.ended();
+        return;
+    }
+    partsSaved_ = true;
+    // The device completes the file and reports it full; the next part follows from there.
+    commands_.onDevice(
+        limits_.disk, [](RecordingDevice& device) { device.splitRecording(); },
+        [this](const DeviceOutcome&) { commands_.ended(); });
+}
+
+void RecordingSession::startRecording(const StopRule& stopRule)
 {
     auto a = std::make_shared<Attempt>(
-        Attempt{numbering(), quality_, {}, {}, {}, false, source_, format_});
+        Attempt{numbering(), quality_, {}, {}, {}, false, source_, false, format_, 0, 0, {}, 0});
+    if (quality_) {
+        a->splitLimit = splitRule_.dataLimit(*quality_);
+        a->frameLimit = stopRule.frameLimit(*quality_);
+    }
+    a->voice = voiceRule_;
+    a->silenceSeconds = stopRule.silenceSeconds;
     // First the recording in progress is completed, which may take the disk a while...
     commands_.onDevice(
         limits_.disk,
@@ -174,6 +220,10 @@ void RecordingSession::startRecording()
                     a->created = true;
                     device.setRecordSource(a->source);
                     device.setRecordFormat(a->format, *a->preset);
+                    device.setSplitDataLimit(a->splitLimit);
+                    device.setFrameLimit(a->frameLimit);
+                    device.setVoiceActivation(a->voice);
+                    device.setSilenceStop(a->silenceSeconds);
                     device.open(a->file);
                     device.startRecording();
                 },
@@ -190,6 +240,7 @@ void RecordingSession::startRecording()
                         return;
                     }
                     recordingFile_ = a->file;
+                    partsSaved_ = a->splitLimit > 0 || (a->voice.on && a->voice.eachFile);
                     elapsed_ = 0;
                     emit elapsedChanged(elapsed_);
                     setState(State::Recording);
@@ -286,7 +337,7 @@ void RecordingSession::toggle()
 {
     commands_.submit([this] {
         if (state_ == State::Idle)
-            startRecording();
+            startRecording({});
         else
             stopRecording([this] { commands_.ended(); });
     });
@@ -346,6 +397,7 @@ void RecordingSession::saveStopped(const QString& file, std::function<void()> af
         [file, recorded, empty](RecordingDevice& device) {
             device.save();
             device.close();
+            // Nothing came (nothing loud enough, with voice activation): the file is gone.
             *empty = recorded && removeIfHeaderOnly(file);
         },
         [this, file, after, recorded, empty](const DeviceOutcome& outcome) {

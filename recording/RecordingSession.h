@@ -3,6 +3,7 @@
 #include "platform/sound/RecordSource.h"
 #include "recording/QualityPreset.h"
 #include "recording/RecordFormat.h"
+#include "recording/RecordingRules.h"
 #include "recording/SessionCommands.h"
 
 #include <QObject>
@@ -51,6 +52,11 @@ public:
     ~RecordingSession() override; // lets the device work under way end
 
     void record();
+    // Record, and the recording this starts ends by itself by the rule (a timer's).
+    void recordUntil(const StopRule& rule);
+    // Completes the file being recorded as Stop would save it and goes on in the next
+    // numbered file without a gap; only while recording.
+    void split();
     void pause(); // pauses a recording, resumes a paused one
     void stop();
     // Records when nothing records, stops otherwise: decided when its turn comes, on the state
@@ -70,6 +76,11 @@ public:
     void setRecordSource(const RecordSource& source);
     // The format the next Record writes.
     void setRecordFormat(const RecordFormat& format) { format_ = format; }
+    // When the recordings started from now on go on in a new file by themselves.
+    void setSplitRule(const SplitRule& rule) { splitRule_ = rule; }
+    // Voice activation for the recordings started from now on: a file that caught no sound
+    // by the Stop is taken away instead of saved.
+    void setVoiceRule(const VoiceRule& rule) { voiceRule_ = rule; }
     // Listens to the input for the level meter while nothing records (on), or no longer (off).
     // A recording closes it for its own capture; Stop, Play and a failed Record open it again
     // while it is on; a change of quality or source reopens it.
@@ -110,7 +121,9 @@ signals:
 private:
     struct Attempt;
 
-    void startRecording();
+    void startRecording(const StopRule& stopRule);
+    void splitNow();
+    void completePart(const QString& fileName);
     void recordFailed(const std::shared_ptr<Attempt>& attempt, const QString& file,
                       const QString& reason);
     void pauseOrResume();
@@ -147,5 +160,8 @@ private:
     RecordSource source_;      // what the next Record captures
     RecordFormat format_;      // what the next Record writes
     bool monitoring_ = false;  // the input is listened to while nothing records
+    SplitRule splitRule_;
+    VoiceRule voiceRule_;
+    bool partsSaved_ = false;  // the recording is split: each part is saved as at Stop
     SessionCommands commands_; // last: it ends before anything its commands use
 };

@@ -59,7 +59,7 @@ void ApplicationService::Open(const QStringList&, const QVariantMap&)
     sendErrorReply(QDBusError::NotSupported, QStringLiteral("sonvelle opens no files"));
 }
 
-void ApplicationService::ActivateAction(const QString& name, const QVariantList&,
+void ApplicationService::ActivateAction(const QString& name, const QVariantList& parameter,
                                         const QVariantMap&)
 {
     if (!actions_.contains(name)) {
@@ -67,7 +67,12 @@ void ApplicationService::ActivateAction(const QString& name, const QVariantList&
         return;
     }
     QMetaObject::invokeMethod(
-        this, [this, name] { emit actionActivated(name); }, Qt::QueuedConnection);
+        this,
+        [this, name, parameter] {
+            emit actionActivated(name);
+            emit actionActivatedWith(name, parameter);
+        },
+        Qt::QueuedConnection);
 }
 
 namespace
@@ -103,10 +108,10 @@ ActionSent callRunningInstance(const QString& appId, const QString& method,
 } // namespace
 
 ActionSent activateRemoteAction(const QString& appId, const QString& action,
-                                std::chrono::milliseconds limit)
+                                std::chrono::milliseconds limit, const QVariantList& parameter)
 {
     return callRunningInstance(appId, QStringLiteral("ActivateAction"),
-                               {action, QVariantList(), QVariantMap()}, limit);
+                               {action, parameter, QVariantMap()}, limit);
 }
 
 ActionSent activateRemoteInstance(const QString& appId, std::chrono::milliseconds limit)

@@ -37,6 +37,8 @@ public slots: // org.freedesktop.Application
 
 signals:
     void actionActivated(const QString& name);
+    // The same, with the action's parameter (the options of a timed command).
+    void actionActivatedWith(const QString& name, const QVariantList& parameter);
     void activated(); // the desktop wants the window shown
 
 private:
@@ -52,7 +54,8 @@ struct ActionSent {
     QString error; // Failed: why
 };
 [[nodiscard]] ActionSent activateRemoteAction(const QString& appId, const QString& action,
-                                              std::chrono::milliseconds limit);
+                                              std::chrono::milliseconds limit,
+                                              const QVariantList& parameter = {});
 // The same for the desktop's Activate: the running instance shows its window.
 [[nodiscard]] ActionSent activateRemoteInstance(const QString& appId,
                                                 std::chrono::milliseconds limit);

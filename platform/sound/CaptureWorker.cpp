@@ -1,5 +1,7 @@
 #include "platform/sound/CaptureWorker.h"
 
+#include "platform/sound/CaptureGate.h"
+
 #include "platform/sound/MixedCapture.h"
 #include "platform/sound/PulseCaptureStream.h"
 
@@ -44,6 +46,7 @@ CaptureWorker::CaptureWorker(std::unique_ptr<WavAppender> file, RecordSource sou
 {
     dataLimit_ = file->dataLimit();
     file_ = std::move(file);
+    wavFile_ = true;
     listenOnly_ = false;
 }
 
@@ -112,6 +115,13 @@ void CaptureWorker::takeAvailable(bool rest)
         return;
     takeFromStream(rest);
     QString error = writeHeld();
+    if (gateEnded_ && error.isEmpty()) {
+        gateEnded_ = false;
+        if (gate_->endsRecording())
+            endAtLimit();
+        else if (splitAtGateEnd_ && splittable() && fileBytes_ > 0)
+            error = completeFullFile();
+    }
     if (error.isEmpty() && file_ && !file_->endBatch())
         error = file_->errorString();
     if (!error.isEmpty())
@@ -132,7 +142,9 @@ void CaptureWorker::takeFromStream(bool rest)
     else
         stream_->readInto(block_);
     passToSinks(block_);
-    if (!listenOnly_) {
+    if (gate_ && !listenOnly_) {
+        gateEnded_ = gate_->pass(block_.constData(), block_.size(), held_) || gateEnded_;
+    } else if (!listenOnly_) {
         if (held_.isEmpty())
             held_.swap(block_); // the usual case: nothing waits, so nothing is copied
         else
@@ -162,13 +174,24 @@ void CaptureWorker::syncToDisk()
 QString CaptureWorker::writeHeld()
 {
     while (file_ && !held_.isEmpty()) {
-        const qsizetype take = qMin<qint64>(held_.size(), file_->roomLeft());
+        const qsizetype take = takeWithinLimit(qMin<qint64>(held_.size(), file_->roomLeft()));
+        if (take == 0) {
+            endAtLimit();
+            break;
+        }
         if (!file_->write(held_.constData(), take))
             return file_->errorString();
+        bytesWritten_ += take;
+        fileBytes_ += take;
+        framesWritten_ = bytesWritten_ / format_.blockAlign;
         if (take == held_.size())
             recycle(held_);
         else
             held_.remove(0, take);
+        if (frameLimit_ > 0 && framesWritten_ >= frameLimit_) {
+            endAtLimit();
+            break;
+        }
         if (file_->roomLeft() == 0)
             if (const QString error = completeFullFile(); !error.isEmpty())
                 return error;
@@ -176,6 +199,44 @@ QString CaptureWorker::writeHeld()
     const qint64 bound = HeldSeconds * format_.sampleRate * format_.blockAlign;
     if (held_.size() > bound)
         return QStringLiteral("no file to go on in after \"%1\" was full").arg(fullFile_);
+    return {};
+}
+
+qsizetype CaptureWorker::takeWithinLimit(qsizetype bytes) const
+{
+    if (frameLimit_ <= 0)
+        return bytes;
+    const qint64 left = qMax<qint64>(frameLimit_ - framesWritten_, 0) * format_.blockAlign;
+    return qsizetype(qMin<qint64>(bytes, left));
+}
+
+void CaptureWorker::endAtLimit()
+{
+    held_.clear();
+    if (limitReported_)
+        return;
+    limitReported_ = true;
+    releaseStream();
+    emit limitReached();
+}
+
+void CaptureWorker::setGate(std::shared_ptr<CaptureGate> gate, bool splitAtEnd)
+{
+    gate_ = std::move(gate);
+    splitAtGateEnd_ = splitAtEnd;
+}
+
+QString CaptureWorker::splitNow()
+{
+    if (listenOnly_ || !file_ || !failure_.isEmpty() || !splittable())
+        return {};
+    takeAvailable();
+    if (!failure_.isEmpty() || !file_ || fileBytes_ == 0)
+        return {};
+    if (const QString error = completeFullFile(); !error.isEmpty()) {
+        abandon(error);
+        return error;
+    }
     return {};
 }
 
@@ -217,6 +278,7 @@ QString CaptureWorker::takeNextFile(const QString& fileName)
     if (next->isFull())
         return QStringLiteral("\"%1\" has no room").arg(fileName);
     file_ = std::move(next);
+    fileBytes_ = 0;
     fullFile_.clear();
     return {};
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class CaptureGate;
 class CaptureInput;
 class QTimer;
 
@@ -48,6 +49,18 @@ public:
     // Goes on in fileName (a WAV of the recording's format with room in it), writing what was
     // held meanwhile first. If it cannot, capture ends there and this returns why.
     QString continueInto(const QString& fileName);
+    // Completes the file after the last whole block that has arrived, as when it is full: the
+    // recording goes on in the next file (see fullFile, fileFull) without losing or repeating
+    // a frame. Nothing happens while the file holds no sound yet, no file is open, or the
+    // recording is encoded (FLAC, Opus, MP3, Ogg: one file from Record to Stop). Returns
+    // why completing it failed; capture then ends.
+    QString splitNow();
+    // The recording ends after this many frames in all its files (0: no end): what comes
+    // after is not written, the stream stops and limitReached is emitted.
+    void setFrameLimit(qint64 frames) { frameLimit_ = frames; }
+    // Only what the gate keeps is recorded; with splitAtEnd each burst it ends completes the
+    // file as splitNow does (a WAV recording only; an encoded one keeps the bursts in one file).
+    void setGate(std::shared_ptr<CaptureGate> gate, bool splitAtEnd);
 
     // A further sink for every block captured from now on. One that fails is let go; the
     // recording goes on.
@@ -60,6 +73,8 @@ signals:
     void fileFull();
     // The sound server dropped sound it could not hand over in time: the file has a gap.
     void dropout();
+    // The frame limit is reached: everything up to it is in the file.
+    void limitReached();
 
 private:
     void takeAvailable(bool rest = false); // rest: also what waits to be mixed
@@ -67,6 +82,10 @@ private:
     void passToSinks(const QByteArray& block);
     void syncToDisk();
     QString writeHeld();
+    qsizetype takeWithinLimit(qsizetype bytes) const;
+    void endAtLimit();
+    // Only a recording into WAV files goes on in a next file; an encoder's file is one piece.
+    bool splittable() const { return wavFile_; }
     QString completeFullFile();
     QString takeNextFile(const QString& fileName);
     void abandon(const QString& reason);
@@ -86,4 +105,13 @@ private:
     bool paused_ = false;
     bool listenOnly_ = false;
     QString failure_;
+    qint64 frameLimit_ = 0;
+    qint64 framesWritten_ = 0;
+    qint64 bytesWritten_ = 0; // in all the recording's files
+    qint64 fileBytes_ = 0;    // in the file open now
+    bool wavFile_ = false;    // the recording goes into WAV files, which the next file continues
+    bool limitReported_ = false;
+    std::shared_ptr<CaptureGate> gate_;
+    bool splitAtGateEnd_ = false;
+    bool gateEnded_ = false; // a burst ended in what was taken last
 };

@@ -99,6 +99,12 @@ MediaDeviceSession::makeCaptureWorker(std::unique_ptr<CaptureWorker> worker) con
                      [handler = reports_.fileFull] { handler(); });
     QObject::connect(worker.get(), &CaptureWorker::dropout, worker.get(),
                      [handler = reports_.dropout] { handler(); });
+    if (reports_.limitReached)
+        QObject::connect(worker.get(), &CaptureWorker::limitReached, worker.get(),
+                         [handler = reports_.limitReached] { handler(); });
+    worker->setFrameLimit(frameLimit_);
+    if (gate_)
+        worker->setGate(gate_, splitAtGateEnd_);
     if (reports_.levels)
         worker->addSink(
             std::make_shared<LevelSink>(layout.channels, layout.bitsPerSample, reports_.levels));
@@ -120,6 +126,15 @@ void MediaDeviceSession::continueRecordingIn(const QString& fileName)
     if (!error.isEmpty())
         raise(QStringLiteral("go on recording in"), fileName, error);
     fileName_ = fileName;
+}
+
+void MediaDeviceSession::splitRecording()
+{
+    if (!capture_)
+        return;
+    const QString error = capture_->call([w = capture_->worker()] { return w->splitNow(); });
+    if (!error.isEmpty())
+        raise(QStringLiteral("complete"), fileName_, error);
 }
 
 void MediaDeviceSession::stop()

@@ -28,6 +28,7 @@ public:
         std::function<void()> fileFull;       // see fullFile()
         std::function<void()> dropout;        // the server dropped sound
         std::shared_ptr<LevelMailbox> levels; // the peaks of what is captured, when set
+        std::function<void()> limitReached;   // the recording's frame limit is reached
     };
 
     // wavOnly: read the file as a WAV (".wav" name or a waveform-audio device), which also
@@ -57,10 +58,24 @@ public:
 
     // The completed file of a recording that filled it and waits for the next; empty if none.
     QString fullFile() const;
-    std::optional<WavLayout> format() const { return wav_; }
+    // The format of the recorded or played WAV, or of what an encoded recording captures.
+    std::optional<WavLayout> format() const
+    {
+        return encoding_ ? std::optional<WavLayout>(encoding_->layout) : wav_;
+    }
     // Goes on recording in fileName, a WAV of the recording's format with no samples yet;
     // when it cannot, capture ends there (reported as a failure) and this throws.
     void continueRecordingIn(const QString& fileName);
+    // Completes the recorded file here and goes on in the next one (see fullFile).
+    void splitRecording();
+    // The most frames the recording takes in all (0: no limit); set before startRecording.
+    void setFrameLimit(qint64 frames) { frameLimit_ = frames; }
+    // What the recording keeps (see CaptureGate); set before startRecording.
+    void setGate(std::shared_ptr<CaptureGate> gate, bool splitAtEnd)
+    {
+        gate_ = std::move(gate);
+        splitAtGateEnd_ = splitAtEnd;
+    }
 
 private:
     void stopPlayback();
@@ -74,6 +89,9 @@ private:
     quint32 dataLimit_;
     RecordSource source_;
     CaptureReports reports_;
+    qint64 frameLimit_ = 0;
+    std::shared_ptr<CaptureGate> gate_;
+    bool splitAtGateEnd_ = false;
     std::unique_ptr<DeviceThread<CaptureWorker>> capture_;
     std::unique_ptr<DeviceThread<PlaybackWorker>> playback_;
 };

@@ -60,15 +60,24 @@ void TMediaPlayer::Open()
         QMetaObject::invokeMethod(
             this, [this] { emit recordingFileFull(); }, Qt::QueuedConnection);
     };
+    reports.limitReached = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { emit recordingLimitReached(); }, Qt::QueuedConnection);
+    };
     reports.levels = levels_;
     const auto encoding = std::exchange(encoding_, std::nullopt);
     if (encoding && !isWavName(fileName_))
         session_ = std::make_unique<MediaDeviceSession>(
             fileName_, MediaDeviceSession::Encoding{encoding->first, encoding->second}, source_,
             reports);
-    else
+    else {
+        const quint32 limit = splitLimit_ > 0 ? qMin(dataLimit_, splitLimit_) : dataLimit_;
         session_ =
-            std::make_unique<MediaDeviceSession>(fileName_, wavOnly, dataLimit_, source_, reports);
+            std::make_unique<MediaDeviceSession>(fileName_, wavOnly, limit, source_, reports);
+    }
+    session_->setFrameLimit(frameLimit_);
+    if (gateMaker_ && session_->format())
+        session_->setGate(gateMaker_(*session_->format()), splitAtGateEnd_);
 }
 
 std::optional<TMediaPlayer::FullRecording> TMediaPlayer::fullRecording() const
@@ -85,6 +94,11 @@ void TMediaPlayer::continueRecording(const QString& fileName)
 {
     openSession("continueRecording").continueRecordingIn(fileName);
     fileName_ = fileName;
+}
+
+void TMediaPlayer::SplitRecording()
+{
+    openSession("SplitRecording").splitRecording();
 }
 
 void TMediaPlayer::StartMonitoring(const WavLayout& format)

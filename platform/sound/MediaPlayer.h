@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -17,6 +18,7 @@
 // How the device is chosen: by the file's extension, or always the waveform-audio device.
 enum class TMPDeviceTypes { dtAutoSelect, dtWaveAudio };
 
+class CaptureGate;
 class MediaDeviceSession;
 
 // The one sound device of the recorder, used both to record into a WAV file and to play a
@@ -50,6 +52,22 @@ public:
     // The most sound data a recorded file takes: a 32-bit WAV's own limit unless lowered.
     // Applies from the next Open.
     void setFileDataLimit(quint32 bytes) { dataLimit_ = bytes; }
+    // A lower limit for splitting a recording into parts (0: none). Applies from the next Open.
+    void setSplitDataLimit(quint32 bytes) { splitLimit_ = bytes; }
+    // The most frames a recording takes in all its files (0: no limit); when it is reached
+    // capture stops and recordingLimitReached is emitted. Applies from the next Open.
+    void setRecordingFrameLimit(qint64 frames) { frameLimit_ = frames; }
+    // Makes the gate for a recording in the given format (voice activation), or none; with
+    // splitAtEnd each burst it ends completes the file (recordingFileFull). From the next Open.
+    using GateMaker = std::function<std::shared_ptr<CaptureGate>(const WavLayout& format)>;
+    void setCaptureGate(GateMaker maker, bool splitAtEnd)
+    {
+        gateMaker_ = std::move(maker);
+        splitAtGateEnd_ = splitAtEnd;
+    }
+    // Completes the recorded file after the sound that has arrived and goes on in the next,
+    // as when it is full (recordingFileFull); throws EMCIDeviceError.
+    void SplitRecording();
     // What recordings capture. Applies from the next Open.
     void setRecordSource(const RecordSource& source) { source_ = source; }
     // The next Open only, and not on a ".wav" name: records into that file, an empty one,
@@ -88,6 +106,8 @@ signals:
     void recordingFileFull();
     // The sound server dropped sound of the recording (an overflow): the file has a gap.
     void recordingDropout();
+    // The recording's frame limit is reached; its file holds everything up to it.
+    void recordingLimitReached();
 
 private:
     MediaDeviceSession& openSession(const char* operation) const; // throws when none is open
@@ -95,6 +115,10 @@ private:
     TMPDeviceTypes deviceType_ = TMPDeviceTypes::dtAutoSelect;
     QString fileName_;
     quint32 dataLimit_ = 0xFFFFFFFFu;
+    quint32 splitLimit_ = 0;
+    qint64 frameLimit_ = 0;
+    GateMaker gateMaker_;
+    bool splitAtGateEnd_ = false;
     RecordSource source_;
     std::optional<std::pair<WavLayout, EncodeSettings>> encoding_;
     std::unique_ptr<MediaDeviceSession> session_;

@@ -93,6 +93,77 @@ private slots:
         QTEST(remoteCommandStartsRecorder(command), "startsRecorder");
         QCOMPARE(remoteCommandFromName(remoteCommandName(command)), command);
     }
+
+    // --for and --at, with the commands they go with, and as the action's parameter on the
+    // bus; a parameter that is not well formed runs nothing.
+    void timedOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<qint64>("forSeconds"); // -1: none
+        QTest::addColumn<QString>("at");        // "": none
+        QTest::addColumn<QString>("error");     // "": parsed
+        QTest::newRow("--for") << QStringList{"--record", "--for", "90s"} << qint64(90) << ""
+                               << "";
+        QTest::newRow("--for=, --at=")
+            << QStringList{"--record", "--for=1h30m", "--at=14:30"} << qint64(5400) << "14:30:00"
+            << "";
+        QTest::newRow("--at before the command")
+            << QStringList{"--at", "07:05:09", "--record"} << qint64(-1) << "07:05:09"
+            << "";
+        QTest::newRow("--toggle --for")
+            << QStringList{"--toggle", "--for", "45m"} << qint64(2700) << ""
+            << "";
+        QTest::newRow("--split") << QStringList{"--split"} << qint64(-1) << ""
+                                 << "";
+        QTest::newRow("bad duration") << QStringList{"--record", "--for", "0"} << qint64(-1) << ""
+                                      << "--for 的时长“0”";
+        QTest::newRow("bad time") << QStringList{"--record", "--at", "9"} << qint64(-1) << ""
+                                  << "--at 的时刻“9”";
+        QTest::newRow("missing value") << QStringList{"--record", "--at"} << qint64(-1) << ""
+                                       << "--at 后面缺少值";
+        QTest::newRow("--for alone") << QStringList{"--for", "5"} << qint64(-1) << ""
+                                     << "--for 只能与 --record 或 --toggle 一起使用";
+        QTest::newRow("--at with --toggle")
+            << QStringList{"--toggle", "--at", "12:00"} << qint64(-1) << ""
+            << "--at 只能与 --record";
+        QTest::newRow("--for with --split")
+            << QStringList{"--split", "--for", "5"} << qint64(-1) << ""
+            << "--for 只能与";
+    }
+    void timedOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(qint64, forSeconds);
+        QFETCH(QString, at);
+        QFETCH(QString, error);
+        const ProgramArguments parsed = parseProgramArguments(args);
+        if (!error.isEmpty()) {
+            QCOMPARE(parsed.mode, Mode::Error);
+            QVERIFY2(parsed.error.contains(error), qPrintable(parsed.error));
+            return;
+        }
+        QCOMPARE(parsed.mode, Mode::Command);
+        QCOMPARE(parsed.timed.forSeconds.value_or(-1), forSeconds);
+        QCOMPARE(parsed.timed.at ? parsed.timed.at->toString(QStringLiteral("HH:mm:ss")) : "", at);
+        const std::optional<TimedOptions> sent = timedOptionsFrom(timedParameter(parsed.timed));
+        QVERIFY(sent);
+        QCOMPARE(sent->forSeconds, parsed.timed.forSeconds);
+        QCOMPARE(sent->at, parsed.timed.at);
+    }
+
+    void malformedParameterRunsNothing_data()
+    {
+        QTest::addColumn<QVariantList>("parameter");
+        QTest::newRow("unknown key") << QVariantList{"every=5"};
+        QTest::newRow("bad duration") << QVariantList{"for=-5"};
+        QTest::newRow("bad time") << QVariantList{"at=25:00"};
+        QTest::newRow("twice") << QVariantList{"for=5", "for=6"};
+    }
+    void malformedParameterRunsNothing()
+    {
+        QFETCH(QVariantList, parameter);
+        QVERIFY(!timedOptionsFrom(parameter));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAppArguments)

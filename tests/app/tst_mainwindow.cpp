@@ -199,14 +199,17 @@ private slots:
         const QList<QPair<QString, QStringList>> expected{
             {"文件", {"新建", "关闭", "退出", "录音文件..."}},
             {"皮肤", {"XP 风格", "Mac 风格", "深蓝", "蓝玻璃", "ProTein"}},
-            {"选项", {"Wav->Mp3", "音频属性", "电平监视", "录音来源", "录音格式", "语言"}},
+            {"选项",
+             {"Wav->Mp3", "音频属性", "电平监视", "定时录音...", "自动分段...", "声控录音...",
+              "录音来源", "录音格式", "语言"}},
             {"帮助", {"帮助 F1", "网站", "信箱", "关于..."}}};
         const QStringList names{"File1", "Skin1", "Options1", "Help1"};
         const QStringList entryNames{
-            "New1",          "Close1",        "Exit1",         "Recordings1",   "XPStyle1",
-            "Mac1",          "Deepblue1",     "BlueGlass1",    "ProTein1",      "WavMp31",
-            "AudioProperty1", "LevelMonitor1", "RecordSource1", "RecordFormat1", "Language1",
-            "Help2",         "Website1",      "Support1",      "About1"};
+            "New1",           "Close1",        "Exit1",      "Recordings1", "XPStyle1",
+            "Mac1",           "Deepblue1",     "BlueGlass1", "ProTein1",    "WavMp31",
+            "AudioProperty1", "LevelMonitor1", "Timer1",     "AutoSplit1",  "Voice1",
+            "RecordSource1",  "RecordFormat1", "Language1",  "Help2",       "Website1",
+            "Support1",       "About1"};
         const auto menus = w->sMenu->actions();
         QCOMPARE(menus.size(), expected.size());
         QStringList seenEntries;

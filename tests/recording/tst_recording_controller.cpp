@@ -2,6 +2,7 @@
 // commands against a scripted device, and the states, captions, files and reports they lead to.
 #include "recording/RecordingDevice.h"
 #include "recording/RecordingSession.h"
+#include "recording/TimedRecording.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +51,9 @@ public:
         emit recordingFileFull();
     }
     void failCapture() { emit recordingFailed(QStringLiteral("capture failed"), fileName()); }
+    void reachLimit() { emit recordingLimitReached(); }
+    qint64 frameLimit() const { return frameLimit_; }
+    quint32 splitLimit() const { return splitLimit_; }
     void dropOut() { emit recordingDropout(); }
 
     void open(const QString& fileName) override
@@ -75,7 +79,7 @@ public:
         recording_ = true;
         // A recording records some sound (one without any leaves no file); not one the
         // session gave up on, whose late start the test released.
-        if (!released_)
+        if (!released_ && !voice_)
             addSound(fileName_);
     }
     void pause() override { openStep("pause"); }
@@ -111,6 +115,18 @@ public:
     {
         QMutexLocker lock(&mutex_);
         return fileName_;
+    }
+    void setSplitDataLimit(quint32 bytes) override { splitLimit_ = bytes; }
+    void setFrameLimit(qint64 frames) override { frameLimit_ = frames; }
+    void setVoiceActivation(const VoiceRule& rule) override
+    {
+        QMutexLocker lock(&mutex_);
+        voice_ = rule.on;
+    }
+    void splitRecording() override // completes the file as the real device does: it is full
+    {
+        openStep("splitRecording");
+        fillFile();
     }
     std::optional<FullRecording> fullRecording() const override
     {
@@ -186,6 +202,9 @@ private:
     bool recording_ = false;
     std::optional<FullRecording> full_;
     QStringList listening_;
+    std::atomic<qint64> frameLimit_ = 0;
+    std::atomic<quint32> splitLimit_ = 0;
+    bool voice_ = false; // voice activation: nothing loud enough comes
 };
 
 QString nameOf(const QString& path)
@@ -221,6 +240,13 @@ struct Run {
             {"play", [this] { session.play(); }},
             {"tick", [this] { session.tick(); }},
             {"full", [this] { device.fillFile(); }},
+            {"split", [this] { session.split(); }},
+            {"record-3s",
+             [this] {
+                 session.recordUntil(StopRule{3, 0});
+             }},
+            {"limit", [this] { device.reachLimit(); }},
+            {"voice", [this] { session.setVoiceRule(VoiceRule{true}); }},
             {"capture-fails", [this] { device.failCapture(); }},
             {"dropout", [this] { device.dropOut(); }},
             {"hold-box", [this] { holdBox = true; }},
@@ -283,6 +309,9 @@ private:
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(SplitRule)
+Q_DECLARE_METATYPE(StopRule)
 
 class TestRecordingController : public QObject
 {
@@ -348,6 +377,33 @@ private slots:
             << "Sonvelle--talk2.wav  Saved!"
             << "2" << L{"talk1.wav", "talk2.wav"} << 2 << "talk2.wav" << L{"saved talk2.wav"}
             << L{"talk1.wav", "talk2.wav"} << rec;
+        QTest::newRow("split saves the part and goes on in the next")
+            << L{"record", "tick", "split", "tick", "stop"}
+            << L{"Recording", "WaitingForNextFile", "Recording", "Idle"}
+            << "Sonvelle--talk2.wav  Saved!"
+            << "2" << L{"talk1.wav", "talk2.wav"} << 2 << "talk2.wav"
+            << L{"saved talk1.wav", "saved talk2.wav"} << L{"talk1.wav", "talk2.wav"} << rec;
+        QTest::newRow("split when nothing records")
+            << L{"split", "record", "pause", "split", "stop"} << L{"Recording", "Paused", "Idle"}
+            << saved1 << "Paused" << talk1 << 1 << "talk1.wav" << L{"saved talk1.wav"} << talk1
+            << rec;
+        QTest::newRow("split that cannot go on")
+            << L{"record", "fail:continueRecording", "split"}
+            << L{"Recording", "WaitingForNextFile", "Failed"} << recordError1 << "" << talk1 << 2
+            << "talk1.wav" << L{"failed talk1.wav"} << talk1 << rec;
+        QTest::newRow("timed recording ends at its limit")
+            << L{"record-3s", "tick", "limit"} << L{"Recording", "Idle"} << saved1 << "1" << talk1
+            << 1 << "talk1.wav" << L{"saved talk1.wav"} << talk1 << rec;
+        QTest::newRow("voice-activated recording that caught nothing leaves no file")
+            << L{"voice", "record", "tick", "stop"} << L{"Recording", "Idle"}
+            << "Sonvelle--talk1.wav  没有录到声音，未保存"
+            << "1" << L{} << 1 << "talk.wav" << L{} << L{} << rec;
+        QTest::newRow("without voice activation an empty recording is saved")
+            << L{"record", "stop"} << L{"Recording", "Idle"} << saved1 << "" << talk1 << 1
+            << "talk1.wav" << L{"saved talk1.wav"} << talk1 << rec;
+        QTest::newRow("limit after the recording ended")
+            << L{"record", "stop", "limit"} << L{"Recording", "Idle"} << saved1 << "" << talk1 << 1
+            << "talk1.wav" << L{"saved talk1.wav"} << talk1 << rec;
         QTest::newRow("full file with no next one")
             << L{"record", "fail:continueRecording", "full"}
             << L{"Recording", "WaitingForNextFile", "Failed"} << recordError1 << "" << talk1 << 2
@@ -409,6 +465,92 @@ private slots:
         QTest::newRow("listening ends")
             << L{"monitor", "no monitor"} << L{} << ""
             << "" << L{} << 0 << "talk.wav" << L{} << L{} << listen + L{"unlisten"};
+    }
+
+    // The rules in frames and bytes of the chosen quality (mono 8 bit at 11025 Hz) reach the
+    // device with the Record they apply to, and only with it.
+    void rulesReachTheDevice_data()
+    {
+        QTest::addColumn<SplitRule>("split");
+        QTest::addColumn<StopRule>("stop");
+        QTest::addColumn<quint32>("splitLimit");
+        QTest::addColumn<qint64>("frameLimit");
+        QTest::newRow("none") << SplitRule{} << StopRule{} << 0u << qint64(0);
+        QTest::newRow("every minute, for 3 s")
+            << SplitRule{1, 0} << StopRule{3, 0} << 661500u << qint64(33075);
+        QTest::newRow("every MiB, up to 1000 bytes")
+            << SplitRule{0, 1} << StopRule{0, 1000} << 1048532u << qint64(956);
+        QTest::newRow("the sooner of both")
+            << SplitRule{2, 1} << StopRule{1, 100000} << 1048532u << qint64(11025);
+    }
+
+    void rulesReachTheDevice()
+    {
+        QFETCH(SplitRule, split);
+        QFETCH(StopRule, stop);
+        Run r(this);
+        r.session.setSplitRule(split);
+        r.session.recordUntil(stop);
+        QTRY_VERIFY_WITH_TIMEOUT(r.settled(), 10000);
+        QTEST(r.device.splitLimit(), "splitLimit");
+        QTEST(r.device.frameLimit(), "frameLimit");
+        r.session.record(); // the next recording is not timed
+        QTRY_VERIFY_WITH_TIMEOUT(r.settled(), 10000);
+        QCOMPARE(r.device.frameLimit(), qint64(0));
+    }
+
+    // A timer armed on the session, its clock the test's: nothing before its time, then a
+    // recording whose frame limit is the duration, ended at its stop time; Stop's disarm and a
+    // start now while recording behave as Record does.
+    void timerDrivesTheSession()
+    {
+        Run r(this);
+        QDateTime now(QDate(2026, 12, 13), QTime(12, 0), Qt::UTC);
+        TimedRecording timed(r.session, [&now] { return now; });
+        QStringList labels;
+        connect(&timed, &TimedRecording::labelChanged, this,
+                [&labels](const QString& text) { labels << text; });
+        TimerPlan plan;
+        plan.start = TimerPlan::Start::AtTime;
+        plan.startAt = QTime(12, 0, 3);
+        plan.stopAfterSeconds = 3;
+        plan.stopAt = QTime(12, 1);
+        timed.arm(plan);
+        QVERIFY(timed.armed());
+        QCOMPARE(labels.last(), QStringLiteral("定时 12:00:03"));
+        now = now.addSecs(2);
+        timed.check();
+        QTRY_VERIFY_WITH_TIMEOUT(r.settled(), 10000);
+        QVERIFY(r.states.isEmpty());
+        now = now.addSecs(1);
+        timed.check();
+        QTRY_VERIFY_WITH_TIMEOUT(r.settled(), 10000);
+        QCOMPARE(r.states, QStringList{"Recording"});
+        QCOMPARE(r.device.frameLimit(), qint64(3 * 11025));
+        QVERIFY(labels.last().isEmpty());
+        now = QDateTime(QDate(2026, 12, 13), QTime(12, 1), Qt::UTC);
+        timed.check();
+        QTRY_VERIFY_WITH_TIMEOUT(r.settled(), 10000);
+        QCOMPARE(r.states, (QStringList{"Recording", "Idle"}));
+        QVERIFY(!timed.armed());
+
+        // Armed again, then disarmed: its time passes without a recording.
+        timed.arm(plan);
+        timed.disarm();
+        now = now.addDays(1);
+        timed.check();
+        QTRY_VERIFY_WITH_TIMEOUT(r.settled(), 10000);
+        QCOMPARE(r.states.size(), 2);
+
+        // A start now while recording by hand ends that recording and starts a timed one.
+        r.session.record();
+        QTRY_VERIFY_WITH_TIMEOUT(r.settled(), 10000);
+        TimerPlan now5;
+        now5.stopAfterSeconds = 5;
+        timed.arm(now5);
+        QTRY_VERIFY_WITH_TIMEOUT(r.settled(), 10000);
+        QCOMPARE(r.device.frameLimit(), qint64(5 * 11025));
+        QCOMPARE(r.listed.size(), 2); // the first timed one, and the one by hand
     }
 
     void commandSequences()

@@ -74,9 +74,15 @@ class LogindStandIn : public QObject
 public:
     explicit LogindStandIn(QObject* parent = nullptr) : QObject(parent) {}
 
+    // "sleep" and "wake" on the standard input: the machine goes to sleep or wakes up.
+    void prepareForSleep(bool start) { emit PrepareForSleep(start); }
+
 public slots:
     QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& who, const QString& why,
                                     const QString& mode);
+
+signals:
+    void PrepareForSleep(bool start);
 
 private:
     int active_ = 0;

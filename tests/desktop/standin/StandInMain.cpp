@@ -13,17 +13,18 @@
 #include <QDBusConnection>
 #include <QSocketNotifier>
 
+#include <functional>
 #include <map>
 
 #include <unistd.h>
 
 namespace
 {
-// Runs each "invoke ID KEY" line read from the standard input.
-void readCommands(NotificationStandIn& server)
+// Runs each line read from the standard input, as words.
+void readCommands(QObject& server, std::function<void(const QStringList&)> run)
 {
     auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &server);
-    QObject::connect(input, &QSocketNotifier::activated, &server, [&server, input] {
+    QObject::connect(input, &QSocketNotifier::activated, &server, [run, input] {
         static QByteArray pending;
         char chunk[256];
         const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
@@ -33,9 +34,7 @@ void readCommands(NotificationStandIn& server)
         }
         pending.append(chunk, n);
         for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1)) {
-            const QStringList words = QString::fromUtf8(pending.left(end)).split(u' ');
-            if (words.size() == 3 && words[0] == QLatin1String("invoke"))
-                server.invoke(words[1].toUInt(), words[2]);
+            run(QString::fromUtf8(pending.left(end)).split(u' '));
         }
     });
 }
@@ -61,13 +60,23 @@ int main(int argc, char** argv)
     } else if (kind == QLatin1String("logind")) {
         service = QStringLiteral("org.freedesktop.login1");
         path = QStringLiteral("/org/freedesktop/login1");
-        object = new LogindStandIn;
+        auto* logind = new LogindStandIn;
+        readCommands(*logind, [logind](const QStringList& words) {
+            if (words == QStringList{QStringLiteral("sleep")} ||
+                words == QStringList{QStringLiteral("wake")})
+                logind->prepareForSleep(words[0] == QLatin1String("sleep"));
+        });
+        object = logind;
     } else if (kind == QLatin1String("notifications") ||
                kind == QLatin1String("notifications-markup")) {
         service = QStringLiteral("org.freedesktop.Notifications");
         path = QStringLiteral("/org/freedesktop/Notifications");
         auto* server = new NotificationStandIn(kind == QLatin1String("notifications-markup"));
-        readCommands(*server);
+        // "invoke ID KEY": the user chose an action of a notice.
+        readCommands(*server, [server](const QStringList& words) {
+            if (words.size() == 3 && words[0] == QLatin1String("invoke"))
+                server->invoke(words[1].toUInt(), words[2]);
+        });
         object = server;
     } else if (kind == QLatin1String("filemanager")) {
         service = QStringLiteral("org.freedesktop.FileManager1");
