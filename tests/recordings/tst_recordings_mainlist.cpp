@@ -38,11 +38,16 @@ class TestMainList : public WindowSoundTest
     {
         return menu->findChild<QAction*>(QLatin1String(name));
     }
+    // Records a little sound: a recording that caught none is not kept.
     void record()
     {
         w->sBtnRecordClick();
         settle(*w);
         QCOMPARE(w->recordingSession().state(), RecordingSession::State::Recording);
+        feeder->feed(sampleCounter(), 0.2);
+        QVERIFY(feeder->waitUntilFed(Deadline));
+        const QString file = w->sEdtPath->text();
+        QTRY_VERIFY_WITH_TIMEOUT(readWav(file).frames() > 0, Deadline);
     }
     void stop()
     {
