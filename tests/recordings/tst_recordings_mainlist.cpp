@@ -3,6 +3,8 @@
 // file being recorded kept from renaming and trashing in both lists.
 #include "app/RecordedFiles.h"
 #include "recording/RecordingSession.h"
+#include "tests/harness/SoundChecks.h"
+#include "tests/harness/WavTestFiles.h"
 #include "tests/session/SessionTestKit.h"
 #include "ui/recordings/RecordingCommands.h"
 #include "ui/recordings/RecordingsModel.h"
@@ -14,6 +16,8 @@
 #include <QMenu>
 #include <QTextBlock>
 #include <QTreeView>
+
+constexpr int Deadline = 20000;
 
 class TestMainList : public WindowSoundTest
 {
