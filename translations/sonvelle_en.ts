@@ -246,6 +246,21 @@ line.
     </message>
 </context>
 <context>
+    <name>HandsFree</name>
+    <message>
+        <source>定时录音晚开始了</source>
+        <translation>The timed recording started late</translation>
+    </message>
+    <message>
+        <source>计划在 %1 开始的录音因电脑休眠而未能按时开始，已在醒来后立即开始。</source>
+        <translation>The recording planned for %1 could not start on time because the computer was asleep; it started as soon as it woke up.</translation>
+    </message>
+    <message>
+        <source>定时</source>
+        <translation>Timer</translation>
+    </message>
+</context>
+<context>
     <name>LevelMeter</name>
     <message>
         <source>左 %1 dB，右 %2 dB</source>
@@ -283,8 +298,26 @@ line.
         <translation>unknown option &quot;%1&quot;</translation>
     </message>
     <message>
+        <source>--for 的时长“%1”无效：应写成 90、90s、45m 或 1h30m，大于零且不超过一周</source>
+        <translation>invalid duration &quot;%1&quot; for --for: write it as 90, 90s, 45m or 1h30m, more than zero and at most a week</translation>
+    </message>
+    <message>
+        <source>--at 的时刻“%1”无效：应写成 HH:MM 或 HH:MM:SS（24 小时制）</source>
+        <translation>invalid time &quot;%1&quot; for --at: write it as HH:MM or HH:MM:SS (24-hour clock)</translation>
+    </message>
+    <message>
+        <source>--at 只能与 --record 一起使用</source>
+        <translation>--at goes only with --record</translation>
+    </message>
+    <message>
+        <source>--for 只能与 --record 或 --toggle 一起使用</source>
+        <translation>--for goes only with --record or --toggle</translation>
+    </message>
+    <message>
         <source>用法：sonvelle [Qt 选项]
-      sonvelle --record | --pause | --stop | --toggle
+      sonvelle --record | --pause | --stop | --toggle | --split
+      sonvelle --record [--for 时长] [--at HH:MM[:SS]]
+      sonvelle --toggle --for 时长
       sonvelle --help | --version
 
 不带命令时打开录音机窗口（Vexa 录音机）。
@@ -296,6 +329,9 @@ line.
   --pause    暂停，或继续已暂停的录音（Ctrl+P）
   --stop     停止并保存（Ctrl+S）
   --toggle   空闲时录音，否则停止并保存；没有录音机在运行时启动一个并开始录音
+  --split    立即把正在进行的录音分段：接着录入下一个编号文件，不丢失声音
+  --for 时长 录到这么长就停止并保存（90、90s、45m、1h30m），与 --record 或 --toggle 同用
+  --at 时刻  到下一个这样的时刻（HH:MM 或 HH:MM:SS）才开始录音，与 --record 同用
   -h, --help 显示本说明
   --version  显示程序的名称和版本
 
@@ -305,7 +341,9 @@ Qt 程序通用的选项（例如 -platform NAME）照常有效。
 2 命令行有误。
 </source>
         <translation>Usage: sonvelle [Qt options]
-      sonvelle --record | --pause | --stop | --toggle
+      sonvelle --record | --pause | --stop | --toggle | --split
+      sonvelle --record [--for DURATION] [--at HH:MM[:SS]]
+      sonvelle --toggle --for DURATION
       sonvelle --help | --version
 
 Without a command it opens the recorder&apos;s window (Vexa 录音机).
@@ -319,6 +357,11 @@ Commands:
   --stop     stop and save (Ctrl+S)
   --toggle   record when idle, else stop and save; with no recorder running, starts one
              and records
+  --split    split the recording at once: it goes on in the next numbered file, losing no
+             sound
+  --for DURATION
+             stop and save after this long (90, 90s, 45m, 1h30m); with --record or --toggle
+  --at TIME  start recording only at the next such time (HH:MM or HH:MM:SS); with --record
   -h, --help show this help
   --version  show the program&apos;s name and version
 
@@ -327,6 +370,29 @@ The options every Qt program takes (for example -platform NAME) work as usual.
 Exit status: 0 success; 1 the command did not reach the recorder (--pause or --stop with no
 recorder running); 2 a wrong command line.
 </translation>
+    </message>
+</context>
+<context>
+    <name>RecordFormatMenu</name>
+    <message>
+        <source>WAV（不压缩）</source>
+        <translation>WAV (uncompressed)</translation>
+    </message>
+    <message>
+        <source>FLAC（无损压缩）</source>
+        <translation>FLAC (lossless)</translation>
+    </message>
+    <message>
+        <source>Opus</source>
+        <translation>Opus</translation>
+    </message>
+    <message>
+        <source>MP3</source>
+        <translation>MP3</translation>
+    </message>
+    <message>
+        <source>Ogg Vorbis</source>
+        <translation>Ogg Vorbis</translation>
     </message>
 </context>
 <context>
@@ -349,6 +415,59 @@ recorder running); 2 a wrong command line.
     </message>
 </context>
 <context>
+    <name>RecordTimer</name>
+    <message>
+        <source>定时 %1</source>
+        <translation>Timer %1</translation>
+    </message>
+</context>
+<context>
+    <name>RecordedFiles</name>
+    <message>
+        <source>重命名</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>“%1”的新名称（扩展名不变）：</source>
+        <translation>New name of &quot;%1&quot; (the extension stays):</translation>
+    </message>
+    <message>
+        <source>录音文件</source>
+        <translation>Recordings</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingCommands</name>
+    <message>
+        <source>“%1”正在录音，录完后才能改名。</source>
+        <translation>&quot;%1&quot; is being recorded; it can be renamed once the recording ends.</translation>
+    </message>
+    <message>
+        <source>“%1”正在录音，录完后才能移到回收站。</source>
+        <translation>&quot;%1&quot; is being recorded; it can be moved to the trash once the recording ends.</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>打开所在文件夹</source>
+        <translation>Show in folder</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>移到回收站</source>
+        <translation>Move to trash</translation>
+    </message>
+    <message>
+        <source>复制路径</source>
+        <translation>Copy path</translation>
+    </message>
+</context>
+<context>
     <name>RecordingNotices</name>
     <message>
         <source>录音已保存</source>
@@ -365,6 +484,124 @@ recorder running); 2 a wrong command line.
     <message>
         <source>打开文件夹</source>
         <translation>Open Folder</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingSession</name>
+    <message>
+        <source>  没有录到声音，未保存</source>
+        <translation>  No sound recorded, not saved</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingsModel</name>
+    <message>
+        <source>%1（正在录音）</source>
+        <translation>%1 (recording)</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>日期时间</source>
+        <translation>Date and time</translation>
+    </message>
+    <message>
+        <source>时长</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>Format</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingsWindow</name>
+    <message>
+        <source>录音文件</source>
+        <translation>Recordings</translation>
+    </message>
+    <message>
+        <source>录音文件工具栏</source>
+        <translation>Recordings toolbar</translation>
+    </message>
+    <message>
+        <source>录音文件列表</source>
+        <translation>List of recordings</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>已把“%1”移到回收站（Ctrl+Z 撤销）。</source>
+        <translation>Moved &quot;%1&quot; to the trash (Ctrl+Z undoes).</translation>
+    </message>
+    <message>
+        <source>已恢复“%1”。</source>
+        <translation>Restored &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>打开所在文件夹</source>
+        <translation>Show in folder</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>移到回收站</source>
+        <translation>Move to trash</translation>
+    </message>
+    <message>
+        <source>复制路径</source>
+        <translation>Copy path</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+</context>
+<context>
+    <name>SplitDialog</name>
+    <message>
+        <source>关</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>自动分段</source>
+        <translation>Split automatically</translation>
+    </message>
+    <message>
+        <source> 分钟</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source> MB</source>
+        <translation> MB</translation>
+    </message>
+    <message>
+        <source>每隔：</source>
+        <translation>Every:</translation>
+    </message>
+    <message>
+        <source>或每满：</source>
+        <translation>Or every:</translation>
+    </message>
+    <message>
+        <source>录音到达任一设定时接着录入下一个编号文件，不丢失声音。
+录音中也可用 sonvelle --split 立即分段。</source>
+        <translation>When a recording reaches either setting it goes on in the next numbered file, losing no sound.
+During a recording, sonvelle --split splits it at once.</translation>
     </message>
 </context>
 <context>
@@ -537,6 +774,77 @@ recorder running); 2 a wrong command line.
         <source>已录的文件：滚动</source>
         <translation>Recorded files: scroll</translation>
     </message>
+    <message>
+        <source>录音文件...</source>
+        <translation>Recordings...</translation>
+    </message>
+    <message>
+        <source>定时录音...</source>
+        <translation>Timer...</translation>
+    </message>
+    <message>
+        <source>自动分段...</source>
+        <translation>Split...</translation>
+    </message>
+    <message>
+        <source>声控录音...</source>
+        <translation>Voice activation...</translation>
+    </message>
+    <message>
+        <source>录音格式</source>
+        <translation>Recording format</translation>
+    </message>
+</context>
+<context>
+    <name>TimerDialog</name>
+    <message>
+        <source>定时录音</source>
+        <translation>Timed recording</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>立即开始</source>
+        <translation>Now</translation>
+    </message>
+    <message>
+        <source>在此时刻：</source>
+        <translation>At:</translation>
+    </message>
+    <message>
+        <source>延迟：</source>
+        <translation>After:</translation>
+    </message>
+    <message>
+        <source> 分钟后</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>停止（任一条件满足即停止；都不选则不自动停止）</source>
+        <translation>Stop (at whichever comes first; none checked: no automatic stop)</translation>
+    </message>
+    <message>
+        <source>录音时长：</source>
+        <translation>Length:</translation>
+    </message>
+    <message>
+        <source>文件大小达到：</source>
+        <translation>File size:</translation>
+    </message>
+    <message>
+        <source> MB</source>
+        <translation> MB</translation>
+    </message>
+    <message>
+        <source>静音持续：</source>
+        <translation>Silence for:</translation>
+    </message>
+    <message>
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
 </context>
 <context>
     <name>TitleButton</name>
@@ -547,6 +855,56 @@ recorder running); 2 a wrong command line.
     <message>
         <source>最小化</source>
         <translation>Minimise</translation>
+    </message>
+</context>
+<context>
+    <name>UnboundKeysNotice</name>
+    <message>
+        <source>全局快捷键未设置</source>
+        <translation>Global shortcuts not set</translation>
+    </message>
+    <message>
+        <source>桌面没有给 %1 分配按键。请在桌面的系统设置 ▸ 快捷键中为“Vexa 录音机”设置。</source>
+        <translation>The desktop gave no key to %1. Set them for &quot;Vexa 录音机&quot; in the desktop&apos;s System Settings ▸ Shortcuts.</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceDialog</name>
+    <message>
+        <source>声控录音</source>
+        <translation>Voice activation</translation>
+    </message>
+    <message>
+        <source>有声音时才录音（按“录音”后开始监听）</source>
+        <translation>Record only while there is sound (listens after Record)</translation>
+    </message>
+    <message>
+        <source> dBFS</source>
+        <translation> dBFS</translation>
+    </message>
+    <message>
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>每段声音存为一个新的编号文件</source>
+        <translation>Each burst of sound in a new numbered file</translation>
+    </message>
+    <message>
+        <source>全部录入同一个文件（无声时暂停）</source>
+        <translation>All in one file (paused while quiet)</translation>
+    </message>
+    <message>
+        <source>开始电平：</source>
+        <translation>Start level:</translation>
+    </message>
+    <message>
+        <source>静音多久后停止：</source>
+        <translation>Stop after quiet of:</translation>
+    </message>
+    <message>
+        <source>预录（声音之前保留）：</source>
+        <translation>Pre-roll (kept before the sound):</translation>
     </message>
 </context>
 <context>

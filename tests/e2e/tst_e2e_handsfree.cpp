@@ -158,15 +158,16 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("error");
+        // The harness runs the program in an English terminal.
         QTest::newRow("bad duration")
-            << QStringList{"--record", "--for", "1x"} << "--for 的时长“1x”";
+            << QStringList{"--record", "--for", "1x"} << "invalid duration \"1x\" for --for";
         QTest::newRow("bad time") << QStringList{"--record", "--at", "25:00"}
-                                  << "--at 的时刻“25:00”";
-        QTest::newRow("no value") << QStringList{"--record", "--for"} << "--for 后面缺少值";
+                                  << "invalid time \"25:00\" for --at";
+        QTest::newRow("no value") << QStringList{"--record", "--for"} << "--for needs a value";
         QTest::newRow("--at with --toggle")
-            << QStringList{"--toggle", "--at", "12:00"} << "--at 只能与 --record 一起使用";
+            << QStringList{"--toggle", "--at", "12:00"} << "--at goes only with --record";
         QTest::newRow("--for with --stop")
-            << QStringList{"--stop", "--for", "5"} << "--for 只能与 --record 或 --toggle";
+            << QStringList{"--stop", "--for", "5"} << "--for goes only with --record or --toggle";
     }
     void wrongArgumentsRecordNothing()
     {

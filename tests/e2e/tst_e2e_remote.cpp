@@ -202,7 +202,7 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("error");
-        // The terminal's language here is not Chinese: the messages are the English ones.
+        // The harness runs the program in an English terminal.
         QTest::newRow("--stop") << QStringList{"--stop"} << 1 << "no recorder is running";
         QTest::newRow("--pause") << QStringList{"--pause"} << 1 << "no recorder is running";
         QTest::newRow("unknown option") << QStringList{"--recrod"} << 2

@@ -28,6 +28,11 @@ AppUnderTest::AppUnderTest(QProcessEnvironment env) : env_(std::move(env))
     env_.remove(QStringLiteral("XDG_SESSION_TYPE"));
     env_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                 QStringLiteral("unix:path=") + home_.path() + QStringLiteral("/no-bus"));
+    // Command-line messages follow the terminal's language: the tests read the English ones
+    // whatever the machine's locale (the windows' language is the program's own setting).
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        env_.remove(QLatin1String(name));
+    env_.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
 }
 
 AppUnderTest::~AppUnderTest()
