@@ -191,6 +191,7 @@ private slots:
         TFrmAbout about;
         main.show();
         about.show();
+        main.Recordings1Click(); // 文件 ▸ 录音文件...
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         main.LanguagePicked(language);
         QCoreApplication::processEvents();
