@@ -10,6 +10,7 @@
 #include "ui/meter/LevelMeter.h"
 #include "ui/skin/FocusMark.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
 #include <QGroupBox>
@@ -102,6 +103,23 @@ class TestAppAccess : public QObject
         QCoreApplication::processEvents(); // the posted language change reaches every widget
     }
 
+    static QWidget* recordingsWindow()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("FrmRecordings"))
+                return w;
+        return nullptr;
+    }
+    // The recordings window's name, its first toolbar action and its first column's title.
+    static QStringList recordingsTexts(QWidget& window)
+    {
+        const auto* view = window.findChild<QAbstractItemView*>(QStringLiteral("recordingsView"));
+        const auto* play = window.findChild<QAction*>(QStringLiteral("PlayRecording"));
+        if (!view || !play)
+            return {};
+        return {window.accessibleName(), play->text(),
+                view->model()->headerData(0, Qt::Horizontal).toString()};
+    }
     static void compareTexts(QWidget& main, bool english)
     {
         QCoreApplication::processEvents(); // the language change posted to each widget
@@ -133,11 +151,16 @@ private slots:
         TFrmAbout about;
         main.show();
         about.show();
+        main.Recordings1Click(); // 文件 ▸ 录音文件...: a window of its own, open meanwhile
+        auto* recordings = recordingsWindow();
+        QVERIFY(recordings);
         compareTexts(main, false);
         QVERIFY(action(main, "LanguageChinese1")->isChecked());
+        QCOMPARE(recordingsTexts(*recordings), (QStringList{"录音文件", "播放", "名称"}));
 
         pick(main, "LanguageEnglish1");
         compareTexts(main, true);
+        QCOMPARE(recordingsTexts(*recordings), (QStringList{"Recordings", "Play", "Name"}));
         QCOMPARE(GetLanguage(), QStringLiteral("en"));
         QVERIFY(action(main, "LanguageEnglish1")->isChecked());
         QVERIFY(!action(main, "LanguageChinese1")->isChecked());
@@ -146,6 +169,7 @@ private slots:
 
         pick(main, "LanguageChinese1");
         compareTexts(main, false);
+        QCOMPARE(recordingsTexts(*recordings), (QStringList{"录音文件", "播放", "名称"}));
         QCOMPARE(GetLanguage(), QStringLiteral("zh_CN"));
         QCOMPARE(about.findChild<QWidget*>(QStringLiteral("closeButton"))->accessibleName(),
                  QStringLiteral("关闭"));

@@ -184,3 +184,10 @@ QMimeData* RecordingsModel::mimeData(const QModelIndexList& indexes) const
     mime->setUrls(urls);
     return mime;
 }
+
+void RecordingsModel::retranslate()
+{
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    if (!entries_.isEmpty())
+        emit dataChanged(index(0, Name), index(int(entries_.size()) - 1, Name));
+}

@@ -23,6 +23,8 @@ public:
     // selection or an open editor stays), new files are added, gone ones removed.
     void setEntries(const RecordingEntries& entries);
     void setRecordingFile(const QString& path);
+    // The language changed: the column titles and the recording mark are read again.
+    void retranslate();
     QString recordingFile() const { return recording_; }
 
     QString pathAt(int row) const { return entries_.value(row).path; }

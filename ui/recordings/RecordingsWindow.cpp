@@ -22,7 +22,9 @@
 namespace
 {
 constexpr int Margin = 4;
-}
+// The untranslated text of a toolbar action, kept on the action.
+constexpr char SourceText[] = "sonvelleSourceText";
+} // namespace
 
 RecordingsWindow::RecordingsWindow(RecordingCommands& commands, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), commands_(commands),
@@ -30,14 +32,12 @@ RecordingsWindow::RecordingsWindow(RecordingCommands& commands, QWidget* parent)
       sorted_(new QSortFilterProxyModel(this))
 {
     setObjectName(QStringLiteral("FrmRecordings"));
-    setAccessibleName(tr("录音文件"));
     resize(620, 380);
     setMinimumSize(380, 220);
     setMaximumSize(4096, 4096);
     setFont(pixelFont(12));
     sFrmRecordings = new TsuiForm(this);
     sFrmRecordings->setObjectName(QStringLiteral("sFrmRecordings"));
-    sFrmRecordings->setCaption(tr("录音文件"));
     sFrmRecordings->setStyleSheet(macOsControlStyleSheet());
     connect(sFrmRecordings, &TsuiForm::closeClicked, this, &QWidget::hide);
     connect(sFrmRecordings, &TsuiForm::minimiseClicked, this, &QWidget::showMinimized);
@@ -49,14 +49,11 @@ RecordingsWindow::RecordingsWindow(RecordingCommands& commands, QWidget* parent)
     layout->setSpacing(2);
     toolBar = new QToolBar(body_);
     toolBar->setObjectName(QStringLiteral("recordingsToolBar"));
-    toolBar->setAccessibleName(tr("录音文件工具栏"));
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     view = new QTreeView(body_);
     view->setObjectName(QStringLiteral("recordingsView"));
-    view->setAccessibleName(tr("录音文件列表"));
     status = new QLabel(body_);
     status->setObjectName(QStringLiteral("recordingsStatus"));
-    status->setAccessibleName(tr("状态"));
     status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(toolBar);
     layout->addWidget(view, 1);
@@ -64,6 +61,7 @@ RecordingsWindow::RecordingsWindow(RecordingCommands& commands, QWidget* parent)
 
     buildView();
     buildActions();
+    retranslate();
 
     connect(folder_, &RecordingsFolder::listed, this, [this](const RecordingEntries& entries) {
         model_->setEntries(entries);
@@ -144,26 +142,34 @@ void RecordingsWindow::buildActions()
 {
     struct Item {
         const char* name;
-        QString text;
+        const char* text; // translated by retranslate
         std::function<void()> run;
         QKeySequence keys;
     };
     const Item items[] = {
-        {"PlayRecording", tr("播放"), [this] { commands_.play(currentFile()); }, {}},
+        {"PlayRecording", QT_TR_NOOP("播放"), [this] { commands_.play(currentFile()); }, {}},
         {"ShowRecordingInFolder",
-         tr("打开所在文件夹"),
+         QT_TR_NOOP("打开所在文件夹"),
          [this] { commands_.showInFolder(currentFile()); },
          {}},
-        {"RenameRecording", tr("重命名"), [this] { startRename(); }, {}},
-        {"TrashRecording", tr("移到回收站"), [this] { commands_.trash(currentFile()); }, {}},
-        {"CopyRecordingPath", tr("复制路径"), [this] { commands_.copyPath(currentFile()); }, {}},
-        {"UndoTrash", tr("撤销"), [this] { commands_.files().undoTrash(); }, QKeySequence::Undo},
+        {"RenameRecording", QT_TR_NOOP("重命名"), [this] { startRename(); }, {}},
+        {"TrashRecording",
+         QT_TR_NOOP("移到回收站"),
+         [this] { commands_.trash(currentFile()); },
+         {}},
+        {"CopyRecordingPath",
+         QT_TR_NOOP("复制路径"),
+         [this] { commands_.copyPath(currentFile()); },
+         {}},
+        {"UndoTrash", QT_TR_NOOP("撤销"), [this] { commands_.files().undoTrash(); },
+         QKeySequence::Undo},
     };
     for (const Item& item : items) {
         if (qstrcmp(item.name, "UndoTrash") == 0)
             toolBar->addSeparator();
-        QAction* action = toolBar->addAction(item.text, this, item.run);
+        QAction* action = toolBar->addAction(QString(), this, item.run);
         action->setObjectName(QLatin1String(item.name));
+        action->setProperty(SourceText, QByteArray(item.text));
         if (!item.keys.isEmpty()) {
             action->setShortcut(item.keys);
             action->setShortcutContext(Qt::WindowShortcut);
@@ -171,6 +177,26 @@ void RecordingsWindow::buildActions()
         if (QWidget* button = toolBar->widgetForAction(action))
             button->setObjectName(QLatin1String(item.name) + QStringLiteral("Button"));
     }
+}
+
+void RecordingsWindow::retranslate()
+{
+    setAccessibleName(tr("录音文件"));
+    sFrmRecordings->setCaption(tr("录音文件"));
+    toolBar->setAccessibleName(tr("录音文件工具栏"));
+    view->setAccessibleName(tr("录音文件列表"));
+    status->setAccessibleName(tr("状态"));
+    for (QAction* action : toolBar->actions())
+        if (const QByteArray source = action->property(SourceText).toByteArray(); !source.isEmpty())
+            action->setText(tr(source.constData()));
+    model_->retranslate();
+}
+
+void RecordingsWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
 }
 
 QAction* RecordingsWindow::action(const char* name) const

@@ -41,11 +41,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override; // a change of language shows at once
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildActions();
+    void retranslate(); // every text the window shows, in the language now in use
     void buildView();
     void showState();
     void startRename();
